@@ -1,0 +1,222 @@
+#include "Myheapsort.h"
+
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <utility>
+
+#include "vcl/Application.h"
+#include "vcl/Exception.h"
+
+namespace {
+
+// Progress is reported where i has its low eight bits and bit 11 clear: eight reports 256 steps
+// apart, then a gap of 2304 steps, and again.
+constexpr int ProgressMask = 0x8FF;
+// Phase, Count and position, as in "2:  5000    256".
+constexpr char ProgressFormat[] = "%d:%6d %6d";
+
+enum Phase { BuildPhase = 1, DrainPhase = 2, ApplyPhase = 3 };
+
+// The value of type T stored at the start of element k; reads sizeof(T) bytes.
+template <class T>
+T ReadItem(const void* data, int itemSize, int k) {
+  T value;
+  std::memcpy(&value,
+              static_cast<const std::byte*>(data) + static_cast<std::ptrdiff_t>(k) * itemSize,
+              sizeof value);
+  return value;
+}
+
+// Rejects what cannot describe an array of count elements of itemSize bytes at data.
+void RequireArray(const void* data, int itemSize, int count) {
+  if (itemSize < 1) throw Exception(UnicodeString::Format("Invalid item size %d", itemSize));
+  if (count < 0) throw Exception(UnicodeString::Format("Invalid item count %d", count));
+  if (data == nullptr && count > 0) throw Exception(u"No data to sort");
+}
+
+// The default comparator for elements of itemSize bytes; raises for widths it would overrun.
+THeapSortCompare DefaultCompareFor(int itemSize) {
+  if (itemSize == 2) return DefaultCompareShort;
+  if (itemSize >= 4) return DefaultCompareInt;
+  throw Exception(UnicodeString::Format("No default comparator for item size %d", itemSize));
+}
+
+}  // namespace
+
+int DefaultCompareInt(const void* data, int itemSize, int i, int j) {
+  const auto a = ReadItem<std::int32_t>(data, itemSize, i);
+  const auto b = ReadItem<std::int32_t>(data, itemSize, j);
+  return (a > b) - (a < b);
+}
+
+int DefaultCompareShort(const void* data, int itemSize, int i, int j) {
+  return ReadItem<std::int16_t>(data, itemSize, i) - ReadItem<std::int16_t>(data, itemSize, j);
+}
+
+int DefaultCompareStrings(TStringList* list, int i, int j) {
+  const UnicodeString a = list->Strings(i);
+  const UnicodeString b = list->Strings(j);
+  return b.View().compare(a.View());
+}
+
+// Phase 1: inserts elements 1 ... Count - 1 one at a time into the heap rooted at element 0.
+// Heap starts as the identity, so slot i already holds element i.
+template <class Sorter>
+void TIndexHeapSort<Sorter>::BuildHeap() {
+  for (int i = 1; i < Self().Count; ++i) {
+    ShowProgress(BuildPhase, i);
+    SiftUp(i);
+  }
+}
+
+// Moves the element in slot up while it outranks its parent; equal elements stay put.
+template <class Sorter>
+void TIndexHeapSort<Sorter>::SiftUp(int slot) {
+  int* heap = Self().Heap.get();
+  while (slot > 0) {  // a loop, so deep heaps cannot exhaust the stack
+    const int parent = (slot - 1) / 2;
+    if (Self().CompareItems(heap[parent], heap[slot]) >= 0) return;
+    std::swap(heap[parent], heap[slot]);
+    slot = parent;
+  }
+}
+
+// Phase 2: takes the root Count times, recording it in Order, and refills the hole it leaves.
+template <class Sorter>
+void TIndexHeapSort<Sorter>::DrainHeap() {
+  const int* heap = Self().Heap.get();
+  int* order = Self().Order.get();
+  for (int i = 0; i < Self().Count; ++i) {
+    ShowProgress(DrainPhase, i);
+    order[i] = heap[0];
+    FillHole(0);
+  }
+}
+
+// Refills slot, whose element has just been taken, from its outranking child, and that child's
+// slot in turn, down to a slot with no filled child, which becomes empty. The comparator is
+// called only where both children are filled; a tie promotes the left child.
+template <class Sorter>
+void TIndexHeapSort<Sorter>::FillHole(int slot) {
+  int* heap = Self().Heap.get();
+  const std::int64_t count = Self().Count;
+  while (true) {  // a loop, so deep heaps cannot exhaust the stack
+    // Children in 64 bits: 2 * slot + 2 overflows int for the largest counts.
+    const std::int64_t left = 2 * std::int64_t{slot} + 1;
+    const std::int64_t right = left + 1;
+    const bool leftFilled = left < count && heap[left] != EmptySlot;
+    const bool rightFilled = right < count && heap[right] != EmptySlot;
+    std::int64_t child;
+    if (leftFilled && rightFilled) {
+      child = Self().CompareItems(heap[left], heap[right]) >= 0 ? left : right;
+    } else if (leftFilled || rightFilled) {
+      child = leftFilled ? left : right;
+    } else {
+      heap[slot] = EmptySlot;
+      return;
+    }
+    heap[slot] = heap[child];
+    slot = static_cast<int>(child);
+  }
+}
+
+// Phase 3: permutes the items in place. First Heap becomes the map from present position to
+// final position and Order the map from final position to present position; each exchange then
+// puts one item at its final position and keeps both maps true.
+template <class Sorter>
+void TIndexHeapSort<Sorter>::ApplyOrder() {
+  int* heap = Self().Heap.get();
+  int* order = Self().Order.get();
+  const int count = Self().Count;
+  for (int k = 0; k < count; ++k) heap[order[k]] = k;
+  for (int i = 0; i < count - 1; ++i) {
+    ShowProgress(ApplyPhase, i);
+    const int j = order[i];
+    if (j == i) continue;
+    Self().SwapItems(i, j);
+    std::swap(heap[i], heap[j]);
+    const int t = heap[j];
+    std::swap(order[t], order[i]);
+  }
+}
+
+// At the reporting positions, shows "phase:count i" in the panel and lets the window process its
+// pending messages. Does nothing without a panel.
+template <class Sorter>
+void TIndexHeapSort<Sorter>::ShowProgress(int phase, int i) {
+  if ((i & ProgressMask) != 0 || Self().Panel == nullptr) return;
+  Self().Panel->SetText(UnicodeString(AnsiString::Format(ProgressFormat, phase, Self().Count, i)));
+  Application->ProcessMessages();
+}
+
+template class TIndexHeapSort<THeapSort>;
+template class TIndexHeapSort<THeapSortStrings>;
+
+THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compare)
+    : Data(data), ItemSize(itemSize), Count(count), Panel(nullptr), Compare(compare) {
+  RequireArray(data, itemSize, count);
+  if (Compare == nullptr) Compare = DefaultCompareFor(itemSize);
+  Temp = std::make_unique_for_overwrite<std::byte[]>(static_cast<size_t>(itemSize));
+  Heap = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(count));
+  Order = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(count));
+  std::iota(Heap.get(), Heap.get() + count, 0);
+}
+
+void THeapSort::Sort(TStatusPanel* panel) {
+  if (!Temp || !Heap || !Order) return;
+  Panel = panel;
+  BuildHeap();
+  DrainHeap();
+  ApplyOrder();
+}
+
+// Exchanges the bytes of elements a and b through Temp.
+void THeapSort::SwapItems(int a, int b) {
+  const auto size = static_cast<size_t>(ItemSize);
+  std::memcpy(Temp.get(), Item(a), size);
+  std::memcpy(Item(a), Item(b), size);
+  std::memcpy(Item(b), Temp.get(), size);
+}
+
+std::byte* THeapSort::Item(int k) const {
+  return static_cast<std::byte*>(Data) + static_cast<std::ptrdiff_t>(k) * ItemSize;
+}
+
+THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare compare)
+    : List(list), Panel(nullptr), Count(0), Compare(compare ? compare : DefaultCompareStrings) {
+  if (list == nullptr) throw Exception(u"No list to sort");
+  Count = list->Count();
+  Heap = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(Count));
+  Order = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(Count));
+  std::iota(Heap.get(), Heap.get() + Count, 0);
+}
+
+void THeapSortStrings::Sort(TStatusPanel* panel) {
+  if (!Heap || !Order) return;
+  Panel = panel;
+  BuildHeap();
+  DrainHeap();
+  ApplyOrder();
+}
+
+int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,
+                  TStatusPanel* panel) noexcept {
+  try {
+    THeapSort sorter(data, itemSize, count, compare);
+    sorter.Sort(panel);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int HeapSortList(TStringList* list, THeapSortStringsCompare compare, TStatusPanel* panel) noexcept {
+  try {
+    THeapSortStrings sorter(list, compare);
+    sorter.Sort(panel);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}

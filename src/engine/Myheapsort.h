@@ -1,0 +1,116 @@
+// Heap sort that orders element indices, never elements: phase 1 builds a binary heap of
+// indices, phase 2 drains it into the output order (emptied slots are marked, not refilled from
+// the end), phase 3 permutes the caller's data in place, each exchange putting one element at
+// its final position. Progress goes to a status panel, and the window processes its pending
+// messages at each report.
+//
+// Comparator contract, for every comparator here: a negative result means element j outranks
+// element i; zero or a positive result means it does not. Only the sign is looked at. Elements
+// come out highest rank first. The sort is not stable.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "vcl/StatusBar.h"
+#include "vcl/StringList.h"
+
+// Compares elements i and j of the array data, whose elements are itemSize bytes wide.
+typedef int (*THeapSortCompare)(const void* data, int itemSize, int i, int j);
+// Compares items i and j of list.
+typedef int (*THeapSortStringsCompare)(TStringList* list, int i, int j);
+
+// Signed 32-bit values from each element's first four bytes: larger values first.
+int DefaultCompareInt(const void* data, int itemSize, int i, int j);
+// Signed 16-bit values: larger values first.
+int DefaultCompareShort(const void* data, int itemSize, int i, int j);
+// Texts compared code unit by code unit as unsigned 16-bit numbers, a text that ends first being
+// smaller: ascending order.
+int DefaultCompareStrings(TStringList* list, int i, int j);
+
+// The three phases both sorters share. Sorter supplies the fields Panel, Count, Heap and Order
+// and the operations CompareItems(i, j), which calls its comparator, and SwapItems(a, b).
+template <class Sorter>
+class TIndexHeapSort {
+ protected:
+  static constexpr int EmptySlot = -1;
+
+  void BuildHeap();
+  void DrainHeap();
+  void ApplyOrder();
+  void SiftUp(int slot);
+  void FillHole(int slot);
+  void ShowProgress(int phase, int i);
+
+ private:
+  Sorter& Self() { return static_cast<Sorter&>(*this); }
+  friend struct HeapSortTestAccess;
+};
+
+// Sorts Count elements of ItemSize bytes at Data in place. One sorter serves one Sort.
+class THeapSort : private TIndexHeapSort<THeapSort> {
+ public:
+  // Raises Exception when the arguments cannot describe an array (itemSize < 1, count < 0, a
+  // null data pointer with elements), or when compare is null and itemSize is neither 2 nor at
+  // least 4 (the default comparators would read past the elements). Raises std::bad_alloc when
+  // the scratch arrays cannot be allocated.
+  THeapSort(void* data, int itemSize, int count, THeapSortCompare compare);
+  THeapSort(const THeapSort&) = delete;
+  THeapSort& operator=(const THeapSort&) = delete;
+
+  // Sorts, reporting progress to panel unless it is null.
+  void Sort(TStatusPanel* panel);
+
+ private:
+  friend class TIndexHeapSort<THeapSort>;
+  friend struct HeapSortTestAccess;
+
+  int CompareItems(int i, int j) const { return Compare(Data, ItemSize, i, j); }
+  void SwapItems(int a, int b);
+  std::byte* Item(int k) const;
+
+  void* Data;
+  int ItemSize;
+  int Count;
+  TStatusPanel* Panel;
+  std::unique_ptr<std::byte[]> Temp;
+  std::unique_ptr<int[]> Heap;
+  std::unique_ptr<int[]> Order;
+  THeapSortCompare Compare;
+};
+
+// Sorts the items of a string list in place; the list exchanges its items itself.
+class THeapSortStrings : private TIndexHeapSort<THeapSortStrings> {
+ public:
+  // Raises Exception for a null list, std::bad_alloc when the arrays cannot be allocated.
+  THeapSortStrings(TStringList* list, THeapSortStringsCompare compare);
+  THeapSortStrings(const THeapSortStrings&) = delete;
+  THeapSortStrings& operator=(const THeapSortStrings&) = delete;
+
+  // Sorts, reporting progress to panel unless it is null. The list must keep its item count.
+  void Sort(TStatusPanel* panel);
+
+ private:
+  friend class TIndexHeapSort<THeapSortStrings>;
+  friend struct HeapSortTestAccess;
+
+  int CompareItems(int i, int j) const { return Compare(List, i, j); }
+  void SwapItems(int a, int b) { List->Exchange(a, b); }
+
+  TStringList* List;
+  TStatusPanel* Panel;
+  int Count;
+  std::unique_ptr<int[]> Heap;
+  std::unique_ptr<int[]> Order;
+  THeapSortStringsCompare Compare;
+};
+
+// Sorts count elements of itemSize bytes at data; a null compare selects a default comparator
+// by width. Returns 1, or 0 when anything failed: before phase 3 the data are then untouched,
+// during it they hold the same elements in a partly sorted order. Never throws.
+int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,
+                  TStatusPanel* panel) noexcept;
+
+// Sorts the items of list; a null compare selects DefaultCompareStrings. Returns 1, or 0 on
+// failure, with the same guarantees as HeapSortArray. Never throws.
+int HeapSortList(TStringList* list, THeapSortStringsCompare compare, TStatusPanel* panel) noexcept;

@@ -1,0 +1,31 @@
+// Roots of the object model: TObject, and TComponent, which owns the components created on it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+// A component destroys the components it owns when it is destroyed (or earlier, through
+// DestroyComponents), newest first.
+class TComponent : public TObject {
+ public:
+  // Registers the new component with owner, which then owns it; a null owner leaves it unowned.
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+
+  TComponent* Owner() const { return owner_; }
+
+ protected:
+  void DestroyComponents();
+
+ private:
+  TComponent* owner_;
+  std::vector<std::unique_ptr<TComponent>> components_;
+};

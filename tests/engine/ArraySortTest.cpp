@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "engine/ComparatorSpy.h"
+#include "engine/HeapSortTestAccess.h"
+#include "engine/Myheapsort.h"
+
+namespace {
+
+using ArraySort = ComparatorSpy;
+
+TEST_F(ArraySort, WorkedExampleThroughEachPhase) {
+  std::vector<int> values = {2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3};
+  THeapSort sorter(values.data(), 4, 11, AscendingInt);
+
+  HeapSortTestAccess::BuildHeap(sorter);
+  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), (std::vector<int>{2, 9, 0, 3, 10, 5, 6, 7, 8, 4, 1}));
+  HeapSortTestAccess::DrainHeap(sorter);
+  EXPECT_EQ(HeapSortTestAccess::Order(sorter), (std::vector<int>{2, 0, 9, 10, 6, 1, 5, 4, 3, 7, 8}));
+  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), std::vector<int>(11, -1));
+  EXPECT_EQ(values, (std::vector<int>{2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3})) << "moved before phase 3";
+  HeapSortTestAccess::ApplyOrder(sorter);
+
+  EXPECT_EQ(calls, 25);
+  EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 3, 4, 5, 5, 6, 7, 9, 10}));
+  std::vector<int> identity(11);
+  std::iota(identity.begin(), identity.end(), 0);
+  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), identity);
+  EXPECT_EQ(HeapSortTestAccess::Order(sorter), identity);
+}
+
+TEST_F(ArraySort, TiesAreNeverExchangedAndTheSortIsNotStable) {
+  std::vector<int> values = {2, 2, 1};
+  THeapSort sorter(values.data(), 4, 3, AscendingInt);
+  HeapSortTestAccess::BuildHeap(sorter);
+  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), (std::vector<int>{2, 1, 0}));
+  HeapSortTestAccess::DrainHeap(sorter);
+  EXPECT_EQ(HeapSortTestAccess::Order(sorter), (std::vector<int>{2, 1, 0}));
+}
+
+TEST_F(ArraySort, TwoElementsWithTheDefaultComparator) {
+  std::vector<int> values = {1, 2};
+  THeapSort sorter(values.data(), 4, 2, nullptr);
+  HeapSortTestAccess::BuildHeap(sorter);
+  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), (std::vector<int>{1, 0}));
+  HeapSortTestAccess::DrainHeap(sorter);
+  EXPECT_EQ(HeapSortTestAccess::Order(sorter), (std::vector<int>{1, 0}));
+  HeapSortTestAccess::ApplyOrder(sorter);
+  EXPECT_EQ(values, (std::vector<int>{2, 1}));
+}
+
+TEST_F(ArraySort, DefaultComparatorsSortDescendingOverTheWholeRange) {
+  std::vector<std::int16_t> shorts = {3, -1, 7};
+  EXPECT_EQ(HeapSortArray(shorts.data(), 2, 3, nullptr, nullptr), 1);
+  EXPECT_EQ(shorts, (std::vector<std::int16_t>{7, 3, -1}));
+
+  std::vector<std::int16_t> extremes = {SHRT_MIN, SHRT_MAX, 0, -1};
+  EXPECT_EQ(HeapSortArray(extremes.data(), 2, 4, nullptr, nullptr), 1);
+  EXPECT_EQ(extremes, (std::vector<std::int16_t>{SHRT_MAX, 0, -1, SHRT_MIN}));
+
+  std::vector<std::int32_t> ints = {-1, INT_MAX, INT_MIN};
+  EXPECT_EQ(HeapSortArray(ints.data(), 4, 3, nullptr, nullptr), 1);
+  EXPECT_EQ(ints, (std::vector<std::int32_t>{INT_MAX, -1, INT_MIN}));
+}
+
+TEST_F(ArraySort, NoElementOrOneElementIsNeverCompared) {
+  int one = 42;
+  EXPECT_EQ(HeapSortArray(&one, 4, 1, AscendingInt, nullptr), 1);
+  EXPECT_EQ(HeapSortArray(nullptr, 4, 0, AscendingInt, nullptr), 1);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(one, 42);
+}
+
+// Arguments that cannot be sorted: the run function returns 0, calls nothing, touches nothing.
+TEST_F(ArraySort, RefusesWhatItCannotSortAndTouchesNothing) {
+  struct Refused {
+    const char* why;
+    int itemSize;
+    int count;
+    THeapSortCompare compare;
+    bool nullData;
+  };
+  const Refused cases[] = {
+      {"one-byte items, default comparator would read four", 1, 8, nullptr, false},
+      {"three-byte items, default comparator would read four", 3, 8, nullptr, false},
+      {"item size zero", 0, 8, AscendingInt, false},
+      {"negative item size", -4, 2, AscendingInt, false},
+      {"negative count", 4, -1, AscendingInt, false},
+      {"no data", 4, 3, AscendingInt, true},
+  };
+  for (const Refused& c : cases) {
+    std::vector<unsigned char> bytes(64);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    const std::vector<unsigned char> before = bytes;
+    void* data = c.nullData ? nullptr : bytes.data();
+    EXPECT_EQ(HeapSortArray(data, c.itemSize, c.count, c.compare, nullptr), 0) << c.why;
+    EXPECT_EQ(bytes, before) << c.why;
+  }
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ArraySort, AFailingComparatorLeavesTheDataUntouched) {
+  const std::vector<int> original = {2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3};
+  for (int failAt : {1, 9, 25}) {
+    calls = 0;
+    throwAtCall = failAt;
+    std::vector<int> values = original;
+    EXPECT_EQ(HeapSortArray(values.data(), 4, 11, AscendingInt, nullptr), 0) << failAt;
+    EXPECT_EQ(values, original) << failAt;
+  }
+}
+
+// A record wider than any built-in type; only key decides the order.
+struct Record {
+  std::int32_t key;
+  std::int32_t payload[2];
+  friend bool operator==(const Record&, const Record&) = default;
+};
+
+int RecordKeyAscending(const void* data, int, int i, int j) {
+  const auto* records = static_cast<const Record*>(data);
+  return (records[j].key > records[i].key) - (records[j].key < records[i].key);
+}
+
+int ByteAscending(const void* data, int, int i, int j) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  return static_cast<int>(bytes[j] > bytes[i]) - static_cast<int>(bytes[j] < bytes[i]);
+}
+
+std::vector<int> Sizes() { return {0, 1, 2, 3, 7, 8, 9, 255, 256, 257, 1023, 1024, 1025, 4099}; }
+
+class RandomArrays : public testing::TestWithParam<int> {
+ protected:
+  std::mt19937 random{static_cast<std::uint32_t>(GetParam())};
+  // Small ranges give many ties, large ones few.
+  int Draw(int range) { return std::uniform_int_distribution<int>(0, range)(random); }
+};
+
+TEST_P(RandomArrays, AgreeWithStdSortInEveryWidth) {
+  const int count = GetParam();
+  for (int range : {3, 1000, INT_MAX}) {
+    std::vector<std::int32_t> ints(static_cast<size_t>(count));
+    for (auto& v : ints) v = Draw(range) - range / 2;
+    std::vector<std::int32_t> expectedInts = ints;
+    std::sort(expectedInts.begin(), expectedInts.end(), std::greater<>());
+    ASSERT_EQ(HeapSortArray(ints.data(), 4, count, nullptr, nullptr), 1);
+    EXPECT_EQ(ints, expectedInts) << "int32, range " << range;
+
+    std::vector<std::int16_t> shorts(static_cast<size_t>(count));
+    for (auto& v : shorts) v = static_cast<std::int16_t>(Draw(std::min(range, 65535)) - 32768);
+    std::vector<std::int16_t> expectedShorts = shorts;
+    std::sort(expectedShorts.begin(), expectedShorts.end(), std::greater<>());
+    ASSERT_EQ(HeapSortArray(shorts.data(), 2, count, nullptr, nullptr), 1);
+    EXPECT_EQ(shorts, expectedShorts) << "int16, range " << range;
+
+    std::vector<unsigned char> bytes(static_cast<size_t>(count));
+    for (auto& v : bytes) v = static_cast<unsigned char>(Draw(std::min(range, 255)));
+    std::vector<unsigned char> expectedBytes = bytes;
+    std::sort(expectedBytes.begin(), expectedBytes.end());
+    ASSERT_EQ(HeapSortArray(bytes.data(), 1, count, ByteAscending, nullptr), 1);
+    EXPECT_EQ(bytes, expectedBytes) << "bytes, range " << range;
+
+    std::vector<Record> records(static_cast<size_t>(count));
+    for (size_t k = 0; k < records.size(); ++k) {
+      records[k] = {Draw(range), {static_cast<std::int32_t>(k), -static_cast<std::int32_t>(k)}};
+    }
+    const std::vector<Record> before = records;
+    ASSERT_EQ(HeapSortArray(records.data(), static_cast<int>(sizeof(Record)), count, RecordKeyAscending, nullptr), 1);
+    EXPECT_TRUE(std::is_sorted(records.begin(), records.end(),
+                               [](const Record& a, const Record& b) { return a.key < b.key; }))
+        << "records, range " << range;
+    EXPECT_TRUE(std::is_permutation(records.begin(), records.end(), before.begin(), before.end()))
+        << "records, range " << range;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RandomArrays, testing::ValuesIn(Sizes()));
+
+}  // namespace
