@@ -1,6 +1,10 @@
 #include "Application.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "Form.h"
 
 namespace {
 
@@ -9,15 +13,91 @@ TApplication& TheApplication() {
   return application;
 }
 
+// Qt keeps references to argc and argv for the application's lifetime.
+int programArgc = 1;
+char programName[] = "heapsort-demo";
+char* programArgv[] = {programName, nullptr};
+
 }  // namespace
 
 TApplication* Application = &TheApplication();
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+  Shutdown();
+}
+
+void TApplication::Shutdown() {
+  mainForm_ = nullptr;
+  DestroyComponents();  // widgets before the Qt application they belong to
+  ownApplication_.reset();
+}
+
+void TApplication::Initialize() {
+  if (QCoreApplication::instance() != nullptr) return;
+  ownApplication_ = std::make_unique<QApplication>(programArgc, programArgv);
+}
+
+void TApplication::Run() {
+  if (QCoreApplication::instance() == nullptr || mainForm_ == nullptr || terminated_) return;
+  mainForm_->Show();
+  QApplication::exec();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  QCoreApplication::quit();
+}
 
 void TApplication::ProcessMessages() {
   if (QCoreApplication::instance() == nullptr) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::HandleException(TObject* sender) {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    Report(sender, error);
+  } catch (const std::exception& error) {
+    Report(sender, Exception(UnicodeString(AnsiString(error.what()))));
+  } catch (...) {
+    Report(sender, Exception(u""));
+  }
+}
+
+void TApplication::Report(TObject* sender, const Exception& error) {
+  if (onException_) {
+    onException_(sender, error);
+  } else {
+    ShowException(error);
+  }
+}
+
+void TApplication::ShowException(const Exception& error) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    std::fprintf(stderr, "%s\n", error.what());  // no GUI to show a box in
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, Title().ToQString(), error.Message().ToQString(),
+                  QMessageBox::Ok);
+  box.exec();
+}
+
+UnicodeString TApplication::Title() const {
+  if (!title_.IsEmpty() || QCoreApplication::instance() == nullptr) return title_;
+  return UnicodeString(QCoreApplication::applicationName());
+}
+
+void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    try {
+      Application->HandleException(sender);
+    } catch (...) {
+      // A failing report must not take the event loop down with it.
+    }
+  }
 }

@@ -1,17 +1,80 @@
-// The application object: owns Qt's application and the message loop.
+// The application object: owns Qt's application, the forms and the message loop, and reports
+// the exceptions that leave event handlers.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "Classes.h"
+#include "Exception.h"
+
+class QApplication;
+class TForm;
 
 class TApplication : public TComponent {
  public:
+  // Receives the exceptions that leave event handlers, instead of the error box.
+  using TExceptionEvent = std::function<void(TObject* sender, const Exception& error)>;
+
   TApplication();
   ~TApplication() override;
+
+  // Creates Qt's application unless one exists already. Calling it again does nothing.
+  void Initialize();
+  // Kept for the start-up sequence; a Qt main window is always on the task bar.
+  void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
+  bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
+
+  // Creates a form owned by the application and stores it in *reference. The first form created
+  // becomes the main form.
+  template <class Form>
+  void CreateForm(Form** reference) {
+    Form* form = new Form(this);  // owned by this application from here on
+    *reference = form;
+    if (mainForm_ == nullptr) mainForm_ = form;
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the main form and processes events until the last window closes or Terminate is
+  // called. Returns at once when no Qt application or no main form exists.
+  void Run();
+  // Destroys the forms, then the Qt application if Initialize created it. The program's entry
+  // calls it once start-up has returned: widgets cannot outlive Qt's own globals, which static
+  // destruction may already have taken.
+  void Shutdown();
+  // Asks the message loop to end; it ends once the event being handled returns.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
 
   // Dispatches the pending events and returns without waiting for more. Does nothing when no Qt
   // application exists, so code that reports progress also runs in plain programs.
   void ProcessMessages();
+
+  // Reports the exception being handled: to OnException when set, else in an error box. Call it
+  // only from inside a catch block.
+  void HandleException(TObject* sender);
+  // Shows error's message in a modal error box captioned with Title().
+  void ShowException(const Exception& error);
+  void SetOnException(TExceptionEvent handler) { onException_ = std::move(handler); }
+
+  // The caption of error boxes: the program's name unless set.
+  UnicodeString Title() const;
+  void SetTitle(const UnicodeString& title) { title_ = title; }
+
+ private:
+  void Report(TObject* sender, const Exception& error);
+
+  std::unique_ptr<QApplication> ownApplication_;
+  TForm* mainForm_ = nullptr;
+  bool mainFormOnTaskBar_ = false;
+  bool terminated_ = false;
+  TExceptionEvent onException_;
+  UnicodeString title_;
 };
 
 // The one application object; it exists for the program's whole run.
 extern TApplication* Application;
+
+// Runs an event handler for sender. No exception leaves it: one that leaves the handler goes to
+// Application->HandleException, and the caller's event loop goes on.
+void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept;

@@ -45,14 +45,18 @@ UnicodeString TStrings::JoinLines(const std::vector<UnicodeString>& lines) {
   return UnicodeString(std::move(text));
 }
 
-UnicodeString TStringList::Strings(int index) const { return At(index).text; }
+UnicodeString TStringList::Strings(int index) const {
+  return At(index).text;
+}
 
 int TStringList::AddObject(const UnicodeString& line, TObject* object) {
   items_.push_back(Item{line, object});
   return Count() - 1;
 }
 
-TObject* TStringList::Objects(int index) const { return At(index).object; }
+TObject* TStringList::Objects(int index) const {
+  return At(index).object;
+}
 
 void TStringList::Exchange(int index1, int index2) {
   At(index1);

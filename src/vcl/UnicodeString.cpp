@@ -20,7 +20,8 @@ std::string FormatV(const char* format, va_list args) {
 
 }  // namespace
 
-UnicodeString::UnicodeString(const AnsiString& text) : text_(QString::fromLocal8Bit(text.c_str())) {}
+UnicodeString::UnicodeString(const AnsiString& text)
+    : text_(QString::fromLocal8Bit(text.c_str())) {}
 
 UnicodeString UnicodeString::Format(const char* format, ...) {
   va_list args;
@@ -30,7 +31,8 @@ UnicodeString UnicodeString::Format(const char* format, ...) {
   return UnicodeString(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-AnsiString::AnsiString(const UnicodeString& text) : text_(text.ToQString().toLocal8Bit().toStdString()) {}
+AnsiString::AnsiString(const UnicodeString& text)
+    : text_(text.ToQString().toLocal8Bit().toStdString()) {}
 
 AnsiString AnsiString::Format(const char* format, ...) {
   va_list args;
@@ -44,4 +46,6 @@ void PrintTo(const UnicodeString& text, std::ostream* out) {
   *out << '"' << text.ToQString().toStdString() << '"';
 }
 
-void PrintTo(const AnsiString& text, std::ostream* out) { *out << '"' << text.c_str() << '"'; }
+void PrintTo(const AnsiString& text, std::ostream* out) {
+  *out << '"' << text.c_str() << '"';
+}

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 
@@ -27,7 +26,8 @@ class UnicodeString {
   bool IsEmpty() const { return text_.isEmpty(); }
   // The UTF-16 code units, embedded NULs included; empty text gives an empty view.
   std::u16string_view View() const {
-    return {reinterpret_cast<const char16_t*>(text_.constData()), static_cast<size_t>(text_.size())};
+    return {reinterpret_cast<const char16_t*>(text_.constData()),
+            static_cast<size_t>(text_.size())};
   }
   const QString& ToQString() const { return text_; }
 
@@ -37,7 +37,8 @@ class UnicodeString {
   QString text_;
 };
 
-// Narrow text in the locale's encoding (UTF-8 on Linux), for the C library's formatting and parsing.
+// Narrow text in the locale's encoding (UTF-8 on Linux), for the C library's formatting and
+// parsing.
 class AnsiString {
  public:
   AnsiString() = default;

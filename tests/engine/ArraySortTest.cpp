@@ -23,7 +23,8 @@ TEST_F(ArraySort, WorkedExampleThroughEachPhase) {
   HeapSortTestAccess::BuildHeap(sorter);
   EXPECT_EQ(HeapSortTestAccess::Heap(sorter), (std::vector<int>{2, 9, 0, 3, 10, 5, 6, 7, 8, 4, 1}));
   HeapSortTestAccess::DrainHeap(sorter);
-  EXPECT_EQ(HeapSortTestAccess::Order(sorter), (std::vector<int>{2, 0, 9, 10, 6, 1, 5, 4, 3, 7, 8}));
+  EXPECT_EQ(HeapSortTestAccess::Order(sorter),
+            (std::vector<int>{2, 0, 9, 10, 6, 1, 5, 4, 3, 7, 8}));
   EXPECT_EQ(HeapSortTestAccess::Heap(sorter), std::vector<int>(11, -1));
   EXPECT_EQ(values, (std::vector<int>{2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3})) << "moved before phase 3";
   HeapSortTestAccess::ApplyOrder(sorter);
@@ -134,7 +135,9 @@ int ByteAscending(const void* data, int, int i, int j) {
   return static_cast<int>(bytes[j] > bytes[i]) - static_cast<int>(bytes[j] < bytes[i]);
 }
 
-std::vector<int> Sizes() { return {0, 1, 2, 3, 7, 8, 9, 255, 256, 257, 1023, 1024, 1025, 4099}; }
+std::vector<int> Sizes() {
+  return {0, 1, 2, 3, 7, 8, 9, 255, 256, 257, 1023, 1024, 1025, 4099};
+}
 
 class RandomArrays : public testing::TestWithParam<int> {
  protected:
@@ -172,7 +175,9 @@ TEST_P(RandomArrays, AgreeWithStdSortInEveryWidth) {
       records[k] = {Draw(range), {static_cast<std::int32_t>(k), -static_cast<std::int32_t>(k)}};
     }
     const std::vector<Record> before = records;
-    ASSERT_EQ(HeapSortArray(records.data(), static_cast<int>(sizeof(Record)), count, RecordKeyAscending, nullptr), 1);
+    ASSERT_EQ(HeapSortArray(records.data(), static_cast<int>(sizeof(Record)), count,
+                            RecordKeyAscending, nullptr),
+              1);
     EXPECT_TRUE(std::is_sorted(records.begin(), records.end(),
                                [](const Record& a, const Record& b) { return a.key < b.key; }))
         << "records, range " << range;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/Myheapsort.h"
-#include "support/MessagePumpProbe.h"
 #include "support/CaseName.h"
+#include "support/MessagePumpProbe.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ std::vector<UnicodeString> ReportsAt(int count, const std::vector<int>& position
   std::vector<UnicodeString> reports;
   for (int phase = 1; phase <= 3; ++phase) {
     for (int i : positions) {
-      if (i >= firstOf[phase - 1] && i < endOf[phase - 1]) reports.push_back(Report(phase, count, i));
+      if (i >= firstOf[phase - 1] && i < endOf[phase - 1])
+        reports.push_back(Report(phase, count, i));
     }
   }
   return reports;
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
     Counts, SortProgress,
     testing::Values(ProgressCase{"None", 0, {}}, ProgressCase{"One", 1, {Report(2, 1, 0)}},
                     ProgressCase{"Two", 2, {Report(2, 2, 0), Report(3, 2, 0)}},
-                    ProgressCase{"Count257", 257,
+                    ProgressCase{"Count257",
+                                 257,
                                  {u"1:   257    256", u"2:   257      0", u"2:   257    256",
                                   u"3:   257      0"}},
                     ProgressCase{"Count5000", 5000, ReportsAt(5000, PositionsBelow5000())}),

@@ -161,9 +161,9 @@ TEST(HeapSortList, NoItemOrOneItemIsNeverComparedNorExchanged) {
   EXPECT_EQ(HeapSortList(nullptr, nullptr, nullptr), 0);
 }
 
-const std::vector<std::u16string> Unsorted = {u"RichEdit1", u"5556", u"1883", u"8822",
-                                              u"1555",      u"jusskkf", u"oi", u"DP",
-                                              u"aKKOO",     u"ppp",  u"MM"};
+const std::vector<std::u16string> Unsorted = {u"RichEdit1", u"5556",    u"1883", u"8822",
+                                              u"1555",      u"jusskkf", u"oi",   u"DP",
+                                              u"aKKOO",     u"ppp",     u"MM"};
 
 TEST(HeapSortList, AFailingComparatorLeavesTheListUntouched) {
   for (int failAt : {1, 11, 30}) {

@@ -14,7 +14,9 @@ MessagePumpProbe::MessagePumpProbe(const TStatusPanel* panel, std::function<void
   QCoreApplication::postEvent(this, new QEvent(PumpEvent));
 }
 
-MessagePumpProbe::~MessagePumpProbe() { QCoreApplication::removePostedEvents(this); }
+MessagePumpProbe::~MessagePumpProbe() {
+  QCoreApplication::removePostedEvents(this);
+}
 
 void MessagePumpProbe::customEvent(QEvent* event) {
   if (event->type() != PumpEvent) return;

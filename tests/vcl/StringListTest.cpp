@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "vcl/Exception.h"
 #include "vcl/StringList.h"
-#include "support/CaseName.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"OnlyABreak", u"\r\n", {u""}},
                     SplitCase{"LfThenCrIsTwoBreaks", u"a\n\rb", {u"a", u"", u"b"}},
                     SplitCase{"CrThenCrLf", u"a\r\r\nb", {u"a", u"", u"b"}},
-                    SplitCase{"EmbeddedNulKept", std::u16string(u"a\0b", 3),
+                    SplitCase{"EmbeddedNulKept",
+                              std::u16string(u"a\0b", 3),
                               {UnicodeString(std::u16string_view(u"a\0b", 3))}}),
     CaseName());
 

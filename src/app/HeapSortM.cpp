@@ -1,0 +1,169 @@
+#include "app/HeapSortM.h"
+
+#include <QIcon>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "app/FormDescription.h"
+#include "engine/Myheapsort.h"
+#include "vcl/Application.h"
+
+TForm2* Form2 = nullptr;
+
+// The window icon, from the resources linked into the program. Outside any namespace, as
+// Q_INIT_RESOURCE requires.
+static QIcon ProgramIcon() {
+  Q_INIT_RESOURCE(resources);
+  return QIcon(QStringLiteral(":/heapsort-demo.png"));
+}
+
+namespace {
+
+// The panel that shows sort progress.
+constexpr int ProgressPanel = 2;
+
+// Bytes of one element, as the engine takes it.
+template <class T>
+constexpr int ItemSize = static_cast<int>(sizeof(T));
+
+template <class T>
+T ReadItem(const void* data, int itemSize, int k) {
+  T value;
+  std::memcpy(&value,
+              static_cast<const std::byte*>(data) + static_cast<std::ptrdiff_t>(k) * itemSize,
+              sizeof value);
+  return value;
+}
+
+void Place(TControl* control, const form2::Bounds& bounds) {
+  control->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+TButton* CreateButton(TForm2* form, const form2::ButtonDescription& description,
+                      void (TForm2::*onClick)(TObject*)) {
+  auto* button = new TButton(form);  // owned by the form
+  Place(button, description.bounds);
+  button->SetCaption(description.caption);
+  button->SetTabOrder(description.tabOrder);
+  button->SetOnClick([form, onClick](TObject* sender) { (form->*onClick)(sender); });
+  return button;
+}
+
+template <class Editor>
+Editor* CreateEditor(TForm2* form, const form2::EditDescription& description) {
+  auto* editor = new Editor(form);  // owned by the form
+  Place(editor, description.bounds);
+  editor->SetTabOrder(description.tabOrder);
+  editor->SetWordWrap(false);
+  editor->Lines()->SetText(description.lines);
+  return editor;
+}
+
+TStatusBar* CreateStatusBar(TForm2* form) {
+  auto* bar = new TStatusBar(form);  // owned by the form
+  Place(bar, form2::StatusBar1);
+  for (int width : form2::StatusPanelWidths) bar->Panels()->Add(width);
+  return bar;
+}
+
+// Each line of lines parsed as a number, converted to T with wrap-around.
+template <class T>
+std::vector<T> ReadNumbers(const TStrings& lines, int count) {
+  std::vector<T> values(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    values[static_cast<size_t>(i)] = static_cast<T>(ParseNumber(AnsiString(lines.Strings(i))));
+  }
+  return values;
+}
+
+// Replaces the memo's lines with the values formatted by format, in one edit of the memo.
+template <class T>
+void ShowNumbers(std::span<const T> values, const char* format) {
+  TStringList formatted;
+  for (T value : values) formatted.Add(UnicodeString::Format(format, value));
+  TStrings* lines = Form2->Memo1->Lines();
+  lines->Clear();
+  lines->SetText(formatted.Text());
+}
+
+}  // namespace
+
+TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
+  SetCaption(form2::Caption);
+  SetClientSize(form2::ClientWidth, form2::ClientHeight);
+  SetFont(form2::Font);
+  SetPosition(TPosition::ScreenCenter);
+  SetIcon(ProgramIcon());
+
+  Button1 = CreateButton(this, form2::Button1, &TForm2::Button1Click);
+  Button2 = CreateButton(this, form2::Button2, &TForm2::Button2Click);
+  Button3 = CreateButton(this, form2::Button3, &TForm2::Button3Click);
+  StatusBar1 = CreateStatusBar(this);
+  Memo1 = CreateEditor<TMemo>(this, form2::Memo1);
+  RichEdit1 = CreateEditor<TRichEdit>(this, form2::RichEdit1);
+  RichEdit1->SetFont(form2::RichEdit1Font);
+}
+
+void TForm2::Button1Click(TObject*) {
+  const int count = Memo1->Lines()->Count();
+  if (count <= 0) return;
+  std::vector<int> values = ReadNumbers<int>(*Memo1->Lines(), count);
+  TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
+  HeapSortArray(values.data(), ItemSize<int>, count, IntCompare, panel);
+  Memo1->Lines()->Clear();
+  ShowInts(values.data(), count);
+}
+
+void TForm2::Button2Click(TObject*) {
+  const int count = Memo1->Lines()->Count();
+  if (count <= 0) return;
+  std::vector<short> values = ReadNumbers<short>(*Memo1->Lines(), count);
+  TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
+  HeapSortArray(values.data(), ItemSize<short>, count, ShortCompare, panel);
+  Memo1->Lines()->Clear();
+  ShowShorts(values.data(), count);
+}
+
+void TForm2::Button3Click(TObject*) {
+  if (RichEdit1->Lines()->Count() == 0) return;
+  TStringList list;
+  list.SetText(RichEdit1->Lines()->Text());
+  TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
+  HeapSortList(&list, StringsCompare, panel);
+  RichEdit1->Lines()->SetText(list.Text());
+}
+
+int IntCompare(const void* data, int itemSize, int i, int j) {
+  const auto a = ReadItem<std::int32_t>(data, itemSize, i);
+  const auto b = ReadItem<std::int32_t>(data, itemSize, j);
+  return (b > a) - (b < a);
+}
+
+int ShortCompare(const void* data, int itemSize, int i, int j) {
+  return ReadItem<std::int16_t>(data, itemSize, i) - ReadItem<std::int16_t>(data, itemSize, j);
+}
+
+int StringsCompare(TStringList* list, int i, int j) {
+  return DefaultCompareStrings(list, i, j);
+}
+
+void ShowInts(int* values, int count) {
+  ShowNumbers(std::span<const int>(values, static_cast<size_t>(count)), "%i");
+}
+
+void ShowShorts(short* values, int count) {
+  ShowNumbers(std::span<const short>(values, static_cast<size_t>(count)), "%hd");
+}
+
+int ParseNumber(const AnsiString& text) {
+  const char* c = text.c_str();  // the next character to read
+  while (*c == ' ' || (*c >= '\t' && *c <= '\r')) ++c;
+  const bool negative = *c == '-';
+  if (*c == '-' || *c == '+') ++c;
+  std::uint32_t value = 0;  // unsigned: wrap-around is defined
+  for (; *c >= '0' && *c <= '9'; ++c) value = value * 10u + static_cast<std::uint32_t>(*c - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int>(value);  // two's complement since C++20
+}

@@ -1,0 +1,8 @@
+#include "app/AppMain.h"
+#include "vcl/Application.h"
+
+int main() {
+  const int exitCode = AppMain();
+  Application->Shutdown();
+  return exitCode;
+}

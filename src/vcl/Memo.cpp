@@ -1,0 +1,16 @@
+#include "Memo.h"
+
+#include <QPlainTextEdit>
+
+TCustomMemo::TCustomMemo(TForm* form)
+    : TControl(form, new QPlainTextEdit),  // the form's widget takes the editor
+      editor_(static_cast<QPlainTextEdit*>(Widget())),
+      lines_(std::make_unique<TEditLines>(editor_)) {}
+
+void TCustomMemo::SetWordWrap(bool wordWrap) {
+  editor_->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+TRichEdit::TRichEdit(TForm* form) : TCustomMemo(form) {
+  EditLines()->SetOverflowMessage(u"RichEdit line insertion error");
+}

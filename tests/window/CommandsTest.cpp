@@ -1,0 +1,137 @@
+#include <QPlainTextEdit>
+
+#include "support/CaseName.h"
+#include "window/WindowFixture.h"
+
+namespace {
+
+using Commands = WindowFixture;
+
+TEST_F(Commands, SortTheInitialContents) {
+  Click(form_->Button1);
+  EXPECT_EQ(MemoLines(), (std::vector<std::u16string>{u"1", u"2", u"3", u"3", u"4", u"5", u"5",
+                                                      u"6", u"7", u"9", u"10"}));
+  EXPECT_EQ(PanelText(2), UnicodeString(u"3:    11      0"));
+  EXPECT_EQ(PlainText(form_->Memo1), QStringLiteral("1\n2\n3\n3\n4\n5\n5\n6\n7\n9\n10\n"));
+
+  Click(form_->Button2);
+  EXPECT_EQ(MemoLines(), (std::vector<std::u16string>{u"10", u"9", u"7", u"6", u"5", u"5", u"4",
+                                                      u"3", u"3", u"2", u"1"}));
+
+  form_->StatusBar1->Panels()->Items(2)->SetText(u"");
+  Click(form_->Button3);
+  EXPECT_EQ(RichEditLines(),
+            (std::vector<std::u16string>{u"1555", u"1883", u"5556", u"8822", u"DP", u"MM",
+                                         u"RichEdit1", u"aKKOO", u"jusskkf", u"oi", u"ppp"}));
+  EXPECT_EQ(PanelText(2), UnicodeString(u"3:    11      0"));
+  EXPECT_TRUE(PanelText(0).IsEmpty());
+  EXPECT_TRUE(PanelText(1).IsEmpty());
+  EXPECT_TRUE(reports_.empty());
+}
+
+struct NumberCase {
+  const char* name;
+  bool shorts;  // "Short排序" rather than "Integer排序"
+  std::vector<std::u16string> lines;
+  std::vector<std::u16string> sorted;
+};
+
+class NumberCommands : public WindowFixture, public testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberCommands, ParseAndSortTheMemo) {
+  const NumberCase& c = GetParam();
+  SetLines(form_->Memo1->Lines(), c.lines);
+  Click(c.shorts ? form_->Button2 : form_->Button1);
+  EXPECT_EQ(MemoLines(), c.sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NumberCommands,
+    testing::Values(
+        NumberCase{"FullIntRange",
+                   false,
+                   {u"2000000000", u"-2000000000", u"0"},
+                   {u"-2000000000", u"0", u"2000000000"}},
+        NumberCase{"ShortKeepsLow16Bits", true, {u"40000", u"1"}, {u"1", u"-25536"}},
+        NumberCase{"NoDigitsIsZero", false, {u"abc"}, {u"0"}},
+        NumberCase{"EmptyLineInsideIsZero", false, {u"5", u"", u"3"}, {u"0", u"3", u"5"}},
+        NumberCase{
+            "IntWrapsWhileReading", false, {u"4294967297", u"3000000000"}, {u"-1294967296", u"1"}},
+        NumberCase{"ShortWrapsWhileReading", true, {u"3000000000"}, {u"24064"}},
+        NumberCase{"SignBlanksAndTrailingText",
+                   false,
+                   {u"+5", u" 12x", u"\t-7", u"- 3", u"+-4"},
+                   {u"-7", u"0", u"0", u"5", u"12"}},
+        NumberCase{"ShortExtremes",
+                   true,
+                   {u"-32768", u"32767", u"65535", u"70000"},
+                   {u"32767", u"4464", u"-1", u"-32768"}}),
+    CaseName());
+
+TEST(ParseNumber, FollowsTheCLibraryRules) {
+  const std::pair<const char*, int> cases[] = {
+      {"", 0},
+      {"42", 42},
+      {" \t\n\v\f\r-17", -17},
+      {"+0", 0},
+      {"-0", 0},
+      {"--1", 0},
+      {"007", 7},
+      {"12 34", 12},
+      {"1e5", 1},
+      {"2147483647", 2147483647},
+      {"2147483648", -2147483647 - 1},
+      {"-2147483649", 2147483647},
+      {"99999999999", 1215752191},
+      {"\xe6\x8e\x92", 0},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseNumber(text), value) << text;
+}
+
+TEST_F(Commands, LeaveEmptyControlsAndThePanelUnchanged) {
+  form_->Memo1->Lines()->Clear();
+  form_->RichEdit1->Lines()->Clear();
+  for (TButton* button : {form_->Button1, form_->Button2, form_->Button3}) Click(button);
+  EXPECT_TRUE(PlainText(form_->Memo1).isEmpty());
+  EXPECT_TRUE(PlainText(form_->RichEdit1).isEmpty());
+  EXPECT_TRUE(PanelText(2).IsEmpty());
+}
+
+TEST_F(Commands, ASecondClickChangesNothing) {
+  for (TButton* button : {form_->Button1, form_->Button2, form_->Button3}) {
+    Click(button);
+    const QString memo = PlainText(form_->Memo1);
+    const QString richEdit = PlainText(form_->RichEdit1);
+    Click(button);
+    EXPECT_EQ(PlainText(form_->Memo1), memo);
+    EXPECT_EQ(PlainText(form_->RichEdit1), richEdit);
+  }
+}
+
+TEST_F(Commands, StringSortKeepsLongLinesWhole) {
+  const std::u16string longLine(10000, u'z');
+  SetLines(form_->RichEdit1->Lines(), {longLine, u"b", u"", u"A"});
+  Click(form_->Button3);
+  EXPECT_EQ(RichEditLines(), (std::vector<std::u16string>{u"", u"A", u"b", longLine}));
+}
+
+TEST_F(Commands, StringSortThatCannotBeWrittenBackLeavesTheRichEditAsItWas) {
+  // Typed without a final line break: written back, the text would need one more character.
+  auto* editor = static_cast<QPlainTextEdit*>(form_->RichEdit1->Widget());
+  editor->setPlainText(QStringLiteral("b\na"));
+  form_->RichEdit1->SetMaxLength(3);
+
+  Click(form_->Button3);
+
+  EXPECT_EQ(editor->toPlainText(), QStringLiteral("b\na"));
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].message, UnicodeString(u"RichEdit line insertion error"));
+  EXPECT_EQ(reports_[0].sender, form_->Button3);
+
+  form_->RichEdit1->SetMaxLength(4);
+  Click(form_->Button3);
+  EXPECT_EQ(editor->toPlainText(), QStringLiteral("a\nb\n"));
+  EXPECT_EQ(reports_.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "window/WindowFixture.h"
+
+namespace {
+
+using Window = WindowFixture;
+
+const std::vector<std::u16string> InitialNumbers = {u"2", u"5", u"1",  u"7", u"6", u"5",
+                                                    u"4", u"9", u"10", u"3", u"3"};
+const std::vector<std::u16string> InitialTextLines = {u"RichEdit1", u"5556",    u"1883", u"8822",
+                                                      u"1555",      u"jusskkf", u"oi",   u"DP",
+                                                      u"aKKOO",     u"ppp",     u"MM"};
+
+TEST_F(Window, StartsWithItsDescribedContents) {
+  EXPECT_EQ(form_->Widget()->windowTitle(), QStringLiteral("Form2"));
+  EXPECT_EQ(form_->Widget()->size(), QSize(384, 381));
+  EXPECT_EQ(MemoLines(), InitialNumbers);
+  EXPECT_EQ(RichEditLines(), InitialTextLines);
+  ASSERT_EQ(form_->StatusBar1->Panels()->Count(), 3);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(PanelText(k).IsEmpty()) << k;
+  EXPECT_EQ(form_->Button1->Caption(), UnicodeString(u"Integer排序"));
+  EXPECT_EQ(form_->Button2->Caption(), UnicodeString(u"Short排序"));
+  EXPECT_EQ(form_->Button3->Caption(), UnicodeString(u"Strings排序"));
+}
+
+TEST_F(Window, PlacesControlsAsDescribed) {
+  const std::pair<const TControl*, QRect> placed[] = {
+      {form_->Button1, {279, 254, 97, 49}}, {form_->Button2, {279, 203, 97, 45}},
+      {form_->Button3, {279, 8, 97, 51}},   {form_->Memo1, {9, 203, 256, 153}},
+      {form_->RichEdit1, {8, 8, 257, 185}}, {form_->StatusBar1, {0, 362, 384, 19}},
+  };
+  for (const auto& [control, bounds] : placed) EXPECT_EQ(control->Widget()->geometry(), bounds);
+
+  // The focus chain, from Button1 on, passes the editors' inner widgets too: keep ours.
+  const std::vector<const QWidget*> tabOrder = {form_->Button1->Widget(), form_->Button2->Widget(),
+                                                form_->Button3->Widget(), form_->Memo1->Widget(),
+                                                form_->RichEdit1->Widget()};
+  std::vector<const QWidget*> chain = {tabOrder[0]};
+  for (const QWidget* w = tabOrder[0]->nextInFocusChain(); w != tabOrder[0];
+       w = w->nextInFocusChain()) {
+    if (std::find(tabOrder.begin(), tabOrder.end(), w) != tabOrder.end()) chain.push_back(w);
+  }
+  EXPECT_EQ(chain, tabOrder);
+  EXPECT_EQ(form_->Memo1->Widget()->font().pixelSize(), 11);
+  EXPECT_EQ(form_->RichEdit1->Widget()->font().pixelSize(), 11);
+}
+
+TEST_F(Window, StatusBarStaysOnTheBottomEdgeAndItsLastPanelReachesTheRight) {
+  form_->SetClientSize(500, 450);
+  Application->ProcessMessages();  // a shown window takes its new size from the event queue
+  EXPECT_EQ(form_->StatusBar1->Widget()->geometry(), QRect(0, 431, 500, 19));
+  const auto labels = form_->StatusBar1->Widget()->findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 3);
+  EXPECT_EQ(labels[0]->width(), 50);
+  EXPECT_EQ(labels[1]->width(), 50);
+  EXPECT_EQ(labels[2]->geometry().right(), 499);
+}
+
+TEST_F(Window, ProgressTextFitsItsPanel) {
+  form_->StatusBar1->Panels()->Items(2)->SetText(u"3:    11      0");
+  const auto labels = form_->StatusBar1->Widget()->findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 3);
+  EXPECT_EQ(labels[2]->text(), QStringLiteral("3:    11      0"));
+  EXPECT_GE(labels[2]->contentsRect().width(), labels[2]->sizeHint().width());
+}
+
+}  // namespace
