@@ -1,7 +1,6 @@
 // Saves a picture of the window after its three commands ran: window-screenshot OUTPUT.png
 #include <QPushButton>
 #include <QTimer>
-
 #include <cstdio>
 
 #include "app/HeapSortM.h"

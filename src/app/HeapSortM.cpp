@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <vector>
 
@@ -27,15 +26,6 @@ constexpr int ProgressPanel = 2;
 // Bytes of one element, as the engine takes it.
 template <class T>
 constexpr int ItemSize = static_cast<int>(sizeof(T));
-
-template <class T>
-T ReadItem(const void* data, int itemSize, int k) {
-  T value;
-  std::memcpy(&value,
-              static_cast<const std::byte*>(data) + static_cast<std::ptrdiff_t>(k) * itemSize,
-              sizeof value);
-  return value;
-}
 
 void Place(TControl* control, const form2::Bounds& bounds) {
   control->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
@@ -88,6 +78,20 @@ void ShowNumbers(std::span<const T> values, const char* format) {
   lines->SetText(formatted.Text());
 }
 
+// Reads the memo's lines as numbers of type T, sorts them under compare with progress in the
+// status bar, and writes them back with show.
+template <class T>
+void SortMemoNumbers(TForm2* form, THeapSortCompare compare, void (*show)(T*, int)) {
+  TStrings* lines = form->Memo1->Lines();
+  const int count = lines->Count();
+  if (count <= 0) return;
+  std::vector<T> values = ReadNumbers<T>(*lines, count);
+  TStatusPanel* panel = form->StatusBar1->Panels()->Items(ProgressPanel);
+  HeapSortArray(values.data(), ItemSize<T>, count, compare, panel);
+  lines->Clear();
+  show(values.data(), count);
+}
+
 }  // namespace
 
 TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
@@ -107,23 +111,11 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
 }
 
 void TForm2::Button1Click(TObject*) {
-  const int count = Memo1->Lines()->Count();
-  if (count <= 0) return;
-  std::vector<int> values = ReadNumbers<int>(*Memo1->Lines(), count);
-  TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
-  HeapSortArray(values.data(), ItemSize<int>, count, IntCompare, panel);
-  Memo1->Lines()->Clear();
-  ShowInts(values.data(), count);
+  SortMemoNumbers<int>(this, IntCompare, ShowInts);
 }
 
 void TForm2::Button2Click(TObject*) {
-  const int count = Memo1->Lines()->Count();
-  if (count <= 0) return;
-  std::vector<short> values = ReadNumbers<short>(*Memo1->Lines(), count);
-  TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
-  HeapSortArray(values.data(), ItemSize<short>, count, ShortCompare, panel);
-  Memo1->Lines()->Clear();
-  ShowShorts(values.data(), count);
+  SortMemoNumbers<short>(this, ShortCompare, ShowShorts);
 }
 
 void TForm2::Button3Click(TObject*) {
@@ -135,14 +127,13 @@ void TForm2::Button3Click(TObject*) {
   RichEdit1->Lines()->SetText(list.Text());
 }
 
+// Element j against element i: the default's descending order turned round.
 int IntCompare(const void* data, int itemSize, int i, int j) {
-  const auto a = ReadItem<std::int32_t>(data, itemSize, i);
-  const auto b = ReadItem<std::int32_t>(data, itemSize, j);
-  return (b > a) - (b < a);
+  return DefaultCompareInt(data, itemSize, j, i);
 }
 
 int ShortCompare(const void* data, int itemSize, int i, int j) {
-  return ReadItem<std::int16_t>(data, itemSize, i) - ReadItem<std::int16_t>(data, itemSize, j);
+  return DefaultCompareShort(data, itemSize, i, j);
 }
 
 int StringsCompare(TStringList* list, int i, int j) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -115,6 +117,52 @@ TEST_F(ArraySort, AFailingComparatorLeavesTheDataUntouched) {
     std::vector<int> values = original;
     EXPECT_EQ(HeapSortArray(values.data(), 4, 11, AscendingInt, nullptr), 0) << failAt;
     EXPECT_EQ(values, original) << failAt;
+  }
+}
+
+// Anonymous memory in huge pages where the kernel allows it: touching gigabytes a page fault per
+// 4 KiB page at a time takes seconds.
+class HugeBuffer {
+ public:
+  explicit HugeBuffer(std::size_t bytes) : bytes_(bytes) {
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    data_ = static_cast<char*>(memory);
+  }
+  HugeBuffer(const HugeBuffer&) = delete;
+  HugeBuffer& operator=(const HugeBuffer&) = delete;
+  ~HugeBuffer() {
+    if (data_ != nullptr) munmap(data_, bytes_);
+  }
+  char* get() const { return data_; }
+
+ private:
+  std::size_t bytes_;
+  char* data_ = nullptr;
+};
+
+// Three elements of 1 GiB each: the last one starts 2 GiB into the array, past what a 32-bit
+// offset reaches. Keys at each element's start and end show that whole elements moved.
+TEST_F(ArraySort, AddressesElementsBeyondTwoGibibytes) {
+  constexpr int ItemSize = 1 << 30;
+  constexpr std::size_t Bytes = 3 * std::size_t{ItemSize};
+  HugeBuffer data(Bytes);
+  if (!data.get()) GTEST_SKIP() << "3 GiB not available";
+  const auto element = [&](std::size_t k) { return data.get() + k * ItemSize; };
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto key = static_cast<std::int32_t>(k + 1);
+    std::memcpy(element(k), &key, sizeof key);
+    element(k)[ItemSize - 1] = static_cast<char>('a' + k);
+  }
+
+  ASSERT_EQ(HeapSortArray(data.get(), ItemSize, 3, nullptr, nullptr), 1);  // descending
+
+  for (std::size_t k = 0; k < 3; ++k) {
+    std::int32_t key;
+    std::memcpy(&key, element(k), sizeof key);
+    EXPECT_EQ(key, static_cast<std::int32_t>(3 - k));
+    EXPECT_EQ(element(k)[ItemSize - 1], static_cast<char>('c' - k));
   }
 }
 
