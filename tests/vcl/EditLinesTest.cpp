@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <string>
+#include <vector>
+
+#include "vcl/Exception.h"
+#include "vcl/Form.h"
+#include "vcl/Memo.h"
+
+namespace {
+
+// A memo on a form of its own, with direct access to the editor's text.
+class EditLines : public testing::Test {
+ protected:
+  TForm form{nullptr};
+  TRichEdit* edit = new TRichEdit(&form);  // owned by the form
+
+  QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(edit->Widget()); }
+  std::vector<std::u16string> Lines() const {
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < edit->Lines()->Count(); ++i) {
+      lines.emplace_back(edit->Lines()->Strings(i).View());
+    }
+    return lines;
+  }
+};
+
+TEST_F(EditLines, CountLeavesOutOnlyAFinalEmptyLine) {
+  const std::pair<const char*, std::vector<std::u16string>> cases[] = {
+      {"", {}},      {"a", {u"a"}},          {"a\n", {u"a"}},
+      {"\n", {u""}}, {"a\n\n", {u"a", u""}}, {"a\n\nb", {u"a", u"", u"b"}},
+  };
+  for (const auto& [text, lines] : cases) {
+    Editor()->setPlainText(QString::fromUtf8(text));
+    EXPECT_EQ(Lines(), lines) << text;
+    EXPECT_EQ(edit->Lines()->Text(), TStrings::JoinLines({lines.begin(), lines.end()})) << text;
+  }
+  EXPECT_THROW(edit->Lines()->Strings(3), Exception);
+}
+
+TEST_F(EditLines, AddFollowsEveryLineWithABreak) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "b\n"}, {"a", "a\nb\n"}, {"a\n", "a\nb\n"}, {"a\n\n", "a\n\nb\n"}};
+  for (const auto& [before, after] : cases) {
+    Editor()->setPlainText(QString::fromUtf8(before));
+    const int index = edit->Lines()->Add(u"b");
+    EXPECT_EQ(Editor()->toPlainText(), QString::fromUtf8(after)) << before;
+    EXPECT_EQ(edit->Lines()->Strings(index), UnicodeString(u"b")) << before;
+  }
+}
+
+TEST_F(EditLines, WritesBeyondTheTextLimitRaiseAndChangeNothing) {
+  edit->Lines()->SetText(u"ab\r\n");  // 3 characters: a, b and the break
+  edit->SetMaxLength(4);
+  EXPECT_THROW(edit->Lines()->Add(u"c"), Exception);
+  EXPECT_THROW(edit->Lines()->SetText(u"abc\r\nd"), Exception);
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("ab\n"));
+
+  edit->Lines()->SetText(u"a\r\nb");
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("a\nb\n"));
+  try {
+    edit->Lines()->Add(u"c");
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), UnicodeString(u"RichEdit line insertion error"));
+  }
+}
+
+}  // namespace
