@@ -73,9 +73,7 @@ template <class T>
 void ShowNumbers(std::span<const T> values, const char* format) {
   TStringList formatted;
   for (T value : values) formatted.Add(UnicodeString::Format(format, value));
-  TStrings* lines = Form2->Memo1->Lines();
-  lines->Clear();
-  lines->SetText(formatted.Text());
+  Form2->Memo1->Lines()->SetText(formatted.Text());  // replaces every line
 }
 
 // Reads the memo's lines as numbers of type T, sorts them under compare with progress in the

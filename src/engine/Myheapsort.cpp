@@ -60,6 +60,14 @@ int DefaultCompareStrings(TStringList* list, int i, int j) {
   return b.View().compare(a.View());
 }
 
+template <class Sorter>
+void TIndexHeapSort<Sorter>::RunPhases(TStatusPanel* panel) {
+  Self().Panel = panel;
+  BuildHeap();
+  DrainHeap();
+  ApplyOrder();
+}
+
 // Phase 1: inserts elements 1 ... Count - 1 one at a time into the heap rooted at element 0.
 // Heap starts as the identity, so slot i already holds element i.
 template <class Sorter>
@@ -164,11 +172,7 @@ THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compa
 }
 
 void THeapSort::Sort(TStatusPanel* panel) {
-  if (!Temp || !Heap || !Order) return;
-  Panel = panel;
-  BuildHeap();
-  DrainHeap();
-  ApplyOrder();
+  if (Temp && Heap && Order) RunPhases(panel);
 }
 
 // Exchanges the bytes of elements a and b through Temp.
@@ -193,11 +197,7 @@ THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare co
 }
 
 void THeapSortStrings::Sort(TStatusPanel* panel) {
-  if (!Heap || !Order) return;
-  Panel = panel;
-  BuildHeap();
-  DrainHeap();
-  ApplyOrder();
+  if (Heap && Order) RunPhases(panel);
 }
 
 int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,

@@ -35,6 +35,8 @@ class TIndexHeapSort {
  protected:
   static constexpr int EmptySlot = -1;
 
+  // Sets Panel and runs the three phases in order.
+  void RunPhases(TStatusPanel* panel);
   void BuildHeap();
   void DrainHeap();
   void ApplyOrder();

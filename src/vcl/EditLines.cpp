@@ -14,9 +14,7 @@ int TEditLines::Count() const {
 }
 
 UnicodeString TEditLines::Strings(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw Exception(UnicodeString::Format("List index out of bounds (%d)", index));
-  }
+  RequireListIndex(index, Count());
   return UnicodeString(editor_->document()->findBlockByNumber(index).text());
 }
 

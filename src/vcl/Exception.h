@@ -16,3 +16,10 @@ class Exception : public std::exception {
   UnicodeString message_;
   AnsiString narrow_;
 };
+
+// Raises the list index error unless 0 <= index < count.
+inline void RequireListIndex(int index, int count) {
+  if (index < 0 || index >= count) {
+    throw Exception(UnicodeString::Format("List index out of bounds (%d)", index));
+  }
+}

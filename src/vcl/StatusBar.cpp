@@ -39,9 +39,7 @@ TStatusPanel* TStatusPanels::Add(int width) {
 }
 
 TStatusPanel* TStatusPanels::Items(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw Exception(UnicodeString::Format("List index out of bounds (%d)", index));
-  }
+  RequireListIndex(index, Count());
   return panels_[static_cast<size_t>(index)].get();
 }
 

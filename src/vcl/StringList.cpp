@@ -59,14 +59,12 @@ TObject* TStringList::Objects(int index) const {
 }
 
 void TStringList::Exchange(int index1, int index2) {
-  At(index1);
-  At(index2);
+  RequireListIndex(index1, Count());
+  RequireListIndex(index2, Count());
   std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
 }
 
 const TStringList::Item& TStringList::At(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw Exception(UnicodeString::Format("List index out of bounds (%d)", index));
-  }
+  RequireListIndex(index, Count());
   return items_[static_cast<size_t>(index)];
 }

@@ -1,41 +1,35 @@
-// Comparators for the array sorter that count their calls and can fail on a chosen call.
-// Comparators are plain function pointers, so the spy's state is static; ComparatorSpy resets it
-// for each test.
+// Counting the calls of the sorters' comparators, with a failure on a chosen call. Comparators
+// are plain function pointers, so the count is static; tests reset it before they sort.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
-class ComparatorSpy : public testing::Test {
- protected:
-  void SetUp() override {
-    calls = 0;
-    throwAtCall = 0;
-  }
+#include "engine/Myheapsort.h"
 
-  // The spec's IntCompare: smaller 32-bit values outrank larger ones (ascending order).
-  static int AscendingInt(const void* data, int itemSize, int i, int j) {
-    Count();
-    const std::int32_t a = Read<std::int32_t>(data, itemSize, i);
-    const std::int32_t b = Read<std::int32_t>(data, itemSize, j);
-    return (b > a) - (b < a);
-  }
-
+struct ComparatorCalls {
   static inline int calls = 0;
   static inline int throwAtCall = 0;  // 0: never
 
- private:
+  static void Reset() { calls = throwAtCall = 0; }
+  // Counts one call; throws on call number throwAtCall.
   static void Count() {
     if (++calls == throwAtCall) throw std::runtime_error("comparator failed");
   }
-  template <class T>
-  static T Read(const void* data, int itemSize, int k) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(data) + static_cast<std::ptrdiff_t>(k) * itemSize,
-                sizeof value);
-    return value;
+};
+
+// A fixture for array sorts under AscendingInt, with the count reset for each test.
+class ComparatorSpy : public testing::Test {
+ protected:
+  void SetUp() override { ComparatorCalls::Reset(); }
+
+  // Counted; smaller 32-bit values outrank larger ones (ascending order).
+  static int AscendingInt(const void* data, int itemSize, int i, int j) {
+    ComparatorCalls::Count();
+    return DefaultCompareInt(data, itemSize, j, i);
   }
+
+  static inline int& calls = ComparatorCalls::calls;
+  static inline int& throwAtCall = ComparatorCalls::throwAtCall;
 };

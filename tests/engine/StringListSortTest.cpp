@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ComparatorSpy.h"
 #include "engine/HeapSortTestAccess.h"
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
@@ -40,24 +41,14 @@ class RecordingList : public TStringList {
   int failAt_;
 };
 
-// Counts the calls of a list comparator; static because comparators are plain functions.
-struct CallCount {
-  static inline int calls = 0;
-  static inline int throwAtCall = 0;  // 0: never
-  static void Reset() { calls = throwAtCall = 0; }
-  static void Count() {
-    if (++calls == throwAtCall) throw std::runtime_error("comparator failed");
-  }
-};
-
 int CountingDefault(TStringList* list, int i, int j) {
-  CallCount::Count();
+  ComparatorCalls::Count();
   return DefaultCompareStrings(list, i, j);
 }
 
 // Items read as integers, smaller first.
 int CountingAscendingNumbers(TStringList* list, int i, int j) {
-  CallCount::Count();
+  ComparatorCalls::Count();
   const int a = std::stoi(AnsiString(list->Strings(i)).c_str());
   const int b = std::stoi(AnsiString(list->Strings(j)).c_str());
   return (b > a) - (b < a);
@@ -76,7 +67,7 @@ struct WorkedExample {
 
 class ListSortWorkedExample : public testing::TestWithParam<WorkedExample> {
  protected:
-  void SetUp() override { CallCount::Reset(); }
+  void SetUp() override { ComparatorCalls::Reset(); }
 };
 
 TEST_P(ListSortWorkedExample, ThroughEachPhase) {
@@ -91,7 +82,7 @@ TEST_P(ListSortWorkedExample, ThroughEachPhase) {
   EXPECT_TRUE(list.exchanges.empty());
   HeapSortTestAccess::ApplyOrder(sorter);
 
-  EXPECT_EQ(CallCount::calls, example.comparisons);
+  EXPECT_EQ(ComparatorCalls::calls, example.comparisons);
   EXPECT_EQ(list.exchanges, example.exchanges);
   EXPECT_EQ(list.Lines(), example.result);
 }
@@ -150,14 +141,14 @@ TEST(HeapSortList, EmptyLineSortsFirstAndTiesStayCorrect) {
 }
 
 TEST(HeapSortList, NoItemOrOneItemIsNeverComparedNorExchanged) {
-  CallCount::Reset();
+  ComparatorCalls::Reset();
   for (const auto& lines : {std::vector<std::u16string>{}, std::vector<std::u16string>{u"x"}}) {
     RecordingList list(lines);
     EXPECT_EQ(HeapSortList(&list, CountingDefault, nullptr), 1);
     EXPECT_TRUE(list.exchanges.empty());
     EXPECT_EQ(list.Lines(), lines);
   }
-  EXPECT_EQ(CallCount::calls, 0);
+  EXPECT_EQ(ComparatorCalls::calls, 0);
   EXPECT_EQ(HeapSortList(nullptr, nullptr, nullptr), 0);
 }
 
@@ -167,8 +158,8 @@ const std::vector<std::u16string> Unsorted = {u"RichEdit1", u"5556",    u"1883",
 
 TEST(HeapSortList, AFailingComparatorLeavesTheListUntouched) {
   for (int failAt : {1, 11, 30}) {
-    CallCount::Reset();
-    CallCount::throwAtCall = failAt;
+    ComparatorCalls::Reset();
+    ComparatorCalls::throwAtCall = failAt;
     RecordingList list(Unsorted);
     EXPECT_EQ(HeapSortList(&list, CountingDefault, nullptr), 0) << failAt;
     EXPECT_EQ(list.Lines(), Unsorted) << failAt;
