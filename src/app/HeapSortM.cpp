@@ -1,8 +1,12 @@
 #include "app/HeapSortM.h"
 
 #include <QIcon>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/FormDescription.h"
@@ -58,35 +62,71 @@ TStatusBar* CreateStatusBar(TForm2* form) {
   return bar;
 }
 
-// Each line of lines parsed as a number, converted to T with wrap-around.
-template <class T>
-std::vector<T> ReadNumbers(const TStrings& lines, int count) {
-  std::vector<T> values(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    values[static_cast<size_t>(i)] = static_cast<T>(ParseNumber(AnsiString(lines.Strings(i))));
+// Calls visit with each line of text (without its break), as TStrings::SetText splits them.
+template <class Visit>
+void ForEachLine(std::u16string_view text, Visit visit) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of(u"\r\n", start);
+    if (end == std::u16string_view::npos) end = text.size();
+    visit(text.substr(start, end - start));
+    start = end + 1;
+    if (end < text.size() && text[end] == u'\r' && start < text.size() && text[start] == u'\n') {
+      ++start;  // CR LF is one break
+    }
   }
+}
+
+// Each line of lines parsed as a number, converted to T with wrap-around. Reads the lines' whole
+// text once.
+template <class T>
+std::vector<T> ReadNumbers(const TStrings& lines) {
+  const UnicodeString text = lines.Text();
+  std::vector<T> values;
+  ForEachLine(text.View(), [&values](std::u16string_view line) {
+    values.push_back(static_cast<T>(ParseNumber(line)));
+  });
   return values;
 }
 
-// Replaces the memo's lines with the values formatted by format, in one edit of the memo.
+// The values as decimal text, one per line, each followed by a line feed.
 template <class T>
-void ShowNumbers(std::span<const T> values, const char* format) {
-  TStringList formatted;
-  for (T value : values) formatted.Add(UnicodeString::Format(format, value));
-  Form2->Memo1->Lines()->SetText(formatted.Text());  // replaces every line
+UnicodeString FormatNumbers(std::span<const T> values) {
+  constexpr size_t MaxDigits = 11;  // "-2147483648"
+  std::string text(values.size() * (MaxDigits + 1), '\0');
+  char* out = text.data();
+  for (T value : values) {
+    out = std::to_chars(out, out + MaxDigits, value).ptr;  // as printf's %i and %hd write them
+    *out++ = '\n';
+  }
+  text.resize(static_cast<size_t>(out - text.data()));
+  return UnicodeString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// Replaces the memo's lines with the values, in one edit of the memo.
+template <class T>
+void ShowNumbers(std::span<const T> values) {
+  Form2->Memo1->Lines()->SetText(FormatNumbers(values));
+}
+
+// The failure raised when the engine could not sort count lines. The commands' comparators never
+// raise, so the engine fails only for want of memory.
+[[noreturn]] void RaiseSortFailure(int count) {
+  throw Exception(UnicodeString::Format("Not enough memory to sort %d lines", count));
 }
 
 // Reads the memo's lines as numbers of type T, sorts them under compare with progress in the
-// status bar, and writes them back with show.
+// status bar, and writes them back with show. Until the write succeeds the memo keeps its text;
+// every failure is raised.
 template <class T>
 void SortMemoNumbers(TForm2* form, THeapSortCompare compare, void (*show)(T*, int)) {
-  TStrings* lines = form->Memo1->Lines();
-  const int count = lines->Count();
+  std::vector<T> values = ReadNumbers<T>(*form->Memo1->Lines());
+  const int count = static_cast<int>(values.size());
   if (count <= 0) return;
-  std::vector<T> values = ReadNumbers<T>(*lines, count);
   TStatusPanel* panel = form->StatusBar1->Panels()->Items(ProgressPanel);
-  HeapSortArray(values.data(), ItemSize<T>, count, compare, panel);
-  lines->Clear();
+  if (HeapSortArray(values.data(), ItemSize<T>, count, compare, panel) == 0) {
+    RaiseSortFailure(count);
+  }
   show(values.data(), count);
 }
 
@@ -121,7 +161,7 @@ void TForm2::Button3Click(TObject*) {
   TStringList list;
   list.SetText(RichEdit1->Lines()->Text());
   TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
-  HeapSortList(&list, StringsCompare, panel);
+  if (HeapSortList(&list, StringsCompare, panel) == 0) RaiseSortFailure(list.Count());
   RichEdit1->Lines()->SetText(list.Text());
 }
 
@@ -139,20 +179,37 @@ int StringsCompare(TStringList* list, int i, int j) {
 }
 
 void ShowInts(int* values, int count) {
-  ShowNumbers(std::span<const int>(values, static_cast<size_t>(count)), "%i");
+  ShowNumbers(std::span<const int>(values, static_cast<size_t>(count)));
 }
 
 void ShowShorts(short* values, int count) {
-  ShowNumbers(std::span<const short>(values, static_cast<size_t>(count)), "%hd");
+  ShowNumbers(std::span<const short>(values, static_cast<size_t>(count)));
 }
 
-int ParseNumber(const AnsiString& text) {
-  const char* c = text.c_str();  // the next character to read
-  while (*c == ' ' || (*c >= '\t' && *c <= '\r')) ++c;
-  const bool negative = *c == '-';
-  if (*c == '-' || *c == '+') ++c;
+namespace {
+
+// The number at the start of the characters [c, end), read as ParseNumber describes. Only ASCII
+// characters take part, so narrow text and UTF-16 text give the same number.
+template <class Char>
+int ParseDigits(const Char* c, const Char* end) {
+  while (c != end && (*c == ' ' || (*c >= '\t' && *c <= '\r'))) ++c;
+  const bool negative = c != end && *c == '-';
+  if (c != end && (*c == '-' || *c == '+')) ++c;
   std::uint32_t value = 0;  // unsigned: wrap-around is defined
-  for (; *c >= '0' && *c <= '9'; ++c) value = value * 10u + static_cast<std::uint32_t>(*c - '0');
+  for (; c != end && *c >= '0' && *c <= '9'; ++c) {
+    value = value * 10u + static_cast<std::uint32_t>(*c - '0');
+  }
   if (negative) value = 0u - value;
   return static_cast<int>(value);  // two's complement since C++20
+}
+
+}  // namespace
+
+int ParseNumber(const AnsiString& text) {
+  const char* c = text.c_str();
+  return ParseDigits(c, c + std::strlen(c));  // the C library stops at the first NUL
+}
+
+int ParseNumber(std::u16string_view text) {
+  return ParseDigits(text.data(), text.data() + text.size());
 }

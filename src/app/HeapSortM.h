@@ -2,6 +2,8 @@
 // sort commands.
 #pragma once
 
+#include <string_view>
+
 #include "vcl/Button.h"
 #include "vcl/Form.h"
 #include "vcl/Memo.h"
@@ -40,3 +42,6 @@ void ShowShorts(short* values, int count);
 // optional sign, then decimal digits up to the first other character, accumulated with 32-bit
 // wrap-around; no digits give 0.
 int ParseNumber(const AnsiString& text);
+// The same rule on UTF-16 text: only ASCII characters take part, so a line gives the same number
+// as its narrow form does.
+int ParseNumber(std::u16string_view text);

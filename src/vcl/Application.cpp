@@ -52,7 +52,17 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() {
   if (QCoreApplication::instance() == nullptr) return;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  const bool nestedTooDeep = handlerDepth_ >= MaxNestedHandlers;
+  QCoreApplication::processEvents(nestedTooDeep ? QEventLoop::ExcludeUserInputEvents
+                                                : QEventLoop::AllEvents);
+}
+
+void TApplication::ProcessMessagesUntil(const std::function<bool()>& done) {
+  // A poll rather than a nested event loop: a quit request ends every running event loop at
+  // once, and the caller must still see its work through.
+  do {
+    ProcessMessages();
+  } while (!done());
 }
 
 void TApplication::HandleException(TObject* sender) {
@@ -91,6 +101,11 @@ UnicodeString TApplication::Title() const {
 }
 
 void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept {
+  struct Nesting {
+    explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
+    ~Nesting() { --depth_; }
+    int& depth_;
+  } nesting(Application->handlerDepth_);
   try {
     handler();
   } catch (...) {

@@ -47,8 +47,19 @@ class TApplication : public TComponent {
   bool Terminated() const { return terminated_; }
 
   // Dispatches the pending events and returns without waiting for more. Does nothing when no Qt
-  // application exists, so code that reports progress also runs in plain programs.
+  // application exists, so code that reports progress also runs in plain programs. While
+  // MaxNestedHandlers event handlers are running, user input waits in the queue for an outer
+  // level to take it; paint, timer and close events are still dispatched.
   void ProcessMessages();
+  // Dispatches events, as ProcessMessages does, until done() returns true. done may block for a
+  // short while (a few milliseconds) to wait for the work it checks on.
+  void ProcessMessagesUntil(const std::function<bool()>& done);
+
+  // Event handlers running now, nested inside one another's message processing.
+  int HandlerDepth() const { return handlerDepth_; }
+  // Beyond this many running handlers, a handler started from a queued click would nest deeper
+  // with every click and finally exhaust the stack.
+  static constexpr int MaxNestedHandlers = 32;
 
   // Reports the exception being handled: to OnException when set, else in an error box. Call it
   // only from inside a catch block.
@@ -62,12 +73,15 @@ class TApplication : public TComponent {
   void SetTitle(const UnicodeString& title) { title_ = title; }
 
  private:
+  friend void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept;
+
   void Report(TObject* sender, const Exception& error);
 
   std::unique_ptr<QApplication> ownApplication_;
   TForm* mainForm_ = nullptr;
   bool mainFormOnTaskBar_ = false;
   bool terminated_ = false;
+  int handlerDepth_ = 0;
   TExceptionEvent onException_;
   UnicodeString title_;
 };

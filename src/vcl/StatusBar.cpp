@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 
 #include "Exception.h"
 
@@ -11,10 +12,33 @@ constexpr int PanelSpacing = 2;  // between panels, as native status bars leave 
 
 }  // namespace
 
+TStatusPanel::TStatusPanel() = default;
+
+TStatusPanel::~TStatusPanel() = default;
+
 void TStatusPanel::SetText(const UnicodeString& text) {
   if (text == text_) return;
   text_ = text;
+  if (!view_) return;
+  const qint64 shownAgo = sinceShown_.isValid() ? sinceShown_.elapsed() : RepaintInterval;
+  if (shownAgo >= RepaintInterval) {
+    ShowText();
+  } else if (!catchUp_->isActive()) {
+    catchUp_->start(static_cast<int>(RepaintInterval - shownAgo));
+  }
+}
+
+void TStatusPanel::Place(QLabel* view) {
+  view_ = view;
+  catchUp_ = std::make_unique<QTimer>();
+  catchUp_->setSingleShot(true);
+  QObject::connect(catchUp_.get(), &QTimer::timeout, catchUp_.get(), [this] { ShowText(); });
+}
+
+void TStatusPanel::ShowText() {
+  catchUp_->stop();
   if (view_) view_->setText(text_.ToQString());
+  sinceShown_.start();
 }
 
 TStatusPanels::TStatusPanels(QWidget* bar) : layout_(new QHBoxLayout(bar)) {  // bar owns it
@@ -30,7 +54,7 @@ TStatusPanel* TStatusPanels::Add(int width) {
   }
   auto panel = std::make_unique<TStatusPanel>();
   panel->width_ = width;
-  panel->view_ = new QLabel;  // the layout gives it to the bar
+  panel->Place(new QLabel);  // the layout gives it to the bar
   panel->view_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->view_->setMinimumWidth(width);
   layout_->addWidget(panel->view_, 1);

@@ -1,6 +1,7 @@
 // A status bar and its panels.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <memory>
 #include <vector>
@@ -10,26 +11,39 @@
 
 class QLabel;
 class QHBoxLayout;
+class QTimer;
 
 // One panel of a status bar: a text and a width. A panel not placed on a status bar only keeps
 // its text.
 class TStatusPanel {
  public:
-  TStatusPanel() = default;
+  TStatusPanel();
+  ~TStatusPanel();
   TStatusPanel(const TStatusPanel&) = delete;
   TStatusPanel& operator=(const TStatusPanel&) = delete;
 
   const UnicodeString& Text() const { return text_; }
-  // Shows text; setting the text the panel already has does nothing.
+  // Takes text at once and shows it; setting the text the panel already has does nothing. A
+  // panel redraws at most once per RepaintInterval: a text set sooner is shown when the interval
+  // ends, so the panel always ends up showing the last text set.
   void SetText(const UnicodeString& text);
   int Width() const { return width_; }
+
+  // Progress reports may come thousands of times a second; redrawing each one would cost more
+  // than the work they report on.
+  static constexpr int RepaintInterval = 30;  // milliseconds
 
  private:
   friend class TStatusPanels;
 
+  void Place(QLabel* view);
+  void ShowText();
+
   UnicodeString text_;
   int width_ = 50;
   QPointer<QLabel> view_;
+  std::unique_ptr<QTimer> catchUp_;  // shows the last text once the interval is over
+  QElapsedTimer sinceShown_;
 };
 
 // The panels of one status bar, left to right. The last panel reaches to the right edge.

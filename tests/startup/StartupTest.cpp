@@ -1,7 +1,9 @@
-// Start-up runs once per process, so this suite has its own program and its own Qt application,
-// made by start-up itself.
+// Start-up runs once per process, so this suite has its own program, each test runs in a process
+// of its own, and the Qt application is made by start-up itself.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -10,6 +12,7 @@
 
 #include "app/AppMain.h"
 #include "app/HeapSortM.h"
+#include "support/AllocationFailure.h"
 #include "support/MessagePumpProbe.h"
 #include "vcl/Application.h"
 
@@ -65,6 +68,33 @@ TEST(StartUp, ClosingTheWindowDuringASortLetsTheCommandFinishThenReturnsZero) {
   EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
   EXPECT_EQ(MemoNumbers(), written);
   EXPECT_FALSE(Form2->Widget()->isVisible());
+}
+
+TEST(StartUp, AWindowThatCannotBeBuiltIsReportedOnceAndStartUpReturnsZero) {
+  struct ShutdownAtEnd {
+    ~ShutdownAtEnd() { Application->Shutdown(); }
+  } shutdownAtEnd;
+  Application->Initialize();
+  std::vector<QString> boxes;
+  QTimer::singleShot(0, [&boxes] {  // runs inside the error box's own message loop
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes.push_back(box->text());
+      box->accept();
+    }
+  });
+
+  int result;
+  {
+    // Past the form object itself, the first larger allocation is inside its constructor.
+    AllocationFailure failure(1, sizeof(TForm2) + 1);
+    result = AppMain();
+    EXPECT_TRUE(failure.Fired());
+  }
+
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(boxes, std::vector<QString>{QString()}) << "one box, with the empty message";
+  EXPECT_EQ(Form2, nullptr);
+  EXPECT_EQ(Application->ComponentCount(), 0) << "the half-built window left the application";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <string>
 #include <vector>
 
+#include "support/MessagePumpProbe.h"
 #include "vcl/Exception.h"
 #include "vcl/Form.h"
 #include "vcl/Memo.h"
@@ -65,6 +67,48 @@ TEST_F(EditLines, WritesBeyondTheTextLimitRaiseAndChangeNothing) {
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message(), UnicodeString(u"RichEdit line insertion error"));
   }
+}
+
+TEST_F(EditLines, ReadingKeepsUpWithEveryKindOfChange) {
+  edit->Lines()->SetText(u"a\r\nb");
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"a", u"b"}));
+
+  QTextCursor(Editor()->document()).insertText(QStringLiteral("typed "));  // as the user types
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"typed a", u"b"}));
+
+  edit->Lines()->Add(u"c");
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"typed a", u"b", u"c"}));
+
+  Editor()->setPlainText(QStringLiteral("x\n\ny"));
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"x", u"", u"y"}));
+  EXPECT_EQ(edit->Lines()->Text(), UnicodeString(u"x\r\n\r\ny\r\n"));
+
+  edit->Lines()->Clear();
+  EXPECT_EQ(Lines(), std::vector<std::u16string>{});
+  EXPECT_EQ(edit->Lines()->Text(), UnicodeString());
+}
+
+TEST_F(EditLines, ALongTextKeepsTheEditorsLookAndTheLastWriteWins) {
+  const QFont font = Editor()->document()->defaultFont();
+  const QTextOption::WrapMode wrap = Editor()->document()->defaultTextOption().wrapMode();
+  TStringList outer;
+  for (int k = 0; k < 40000; ++k) outer.Add(UnicodeString::Format("line %d", k));
+  bool innerWritten = false;
+  MessagePumpProbe probe(nullptr, [&] {
+    if (innerWritten) return;
+    innerWritten = true;  // while the outer text is laid out
+    edit->Lines()->SetText(u"inner");
+    EXPECT_EQ(Lines(), std::vector<std::u16string>{u"inner"});
+  });
+
+  edit->Lines()->SetText(outer.Text());
+
+  EXPECT_TRUE(innerWritten) << "messages were processed during the write";
+  EXPECT_EQ(edit->Lines()->Count(), 40000);
+  EXPECT_EQ(edit->Lines()->Strings(39999), UnicodeString(u"line 39999"));
+  EXPECT_EQ(edit->Lines()->Text(), outer.Text());
+  EXPECT_EQ(Editor()->document()->defaultFont(), font);
+  EXPECT_EQ(Editor()->document()->defaultTextOption().wrapMode(), wrap);
 }
 
 }  // namespace

@@ -85,7 +85,20 @@ TEST(ParseNumber, FollowsTheCLibraryRules) {
       {"99999999999", 1215752191},
       {"\xe6\x8e\x92", 0},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(ParseNumber(text), value) << text;
+  for (const auto& [text, value] : cases) {
+    EXPECT_EQ(ParseNumber(text), value) << text;
+    const UnicodeString wide(AnsiString{text});
+    EXPECT_EQ(ParseNumber(wide.View()), value) << text << " as UTF-16";
+  }
+  EXPECT_EQ(ParseNumber(std::u16string_view(u"12\0"
+                                            u"34",
+                                            5)),
+            12)
+      << "stops at a NUL";
+  EXPECT_EQ(ParseNumber(std::u16string_view(u"\x00a0"
+                                            u"5")),
+            0)
+      << "no-break space is no blank";
 }
 
 TEST_F(Commands, LeaveEmptyControlsAndThePanelUnchanged) {

@@ -1,0 +1,19 @@
+// Makes one chosen allocation fail, to test what a program does when memory runs out there.
+// Linking AllocationFailure.cpp replaces the global operator new of the test program; a test arms
+// it for the n-th allocation of at least a given size, counted on every thread.
+#pragma once
+
+#include <cstddef>
+
+class AllocationFailure {
+ public:
+  // From now on, the nth allocation (1-based) of at least minBytes raises std::bad_alloc. Scope
+  // it with a guard so a failed check cannot leave it armed.
+  AllocationFailure(int nth, std::size_t minBytes);
+  ~AllocationFailure();
+  AllocationFailure(const AllocationFailure&) = delete;
+  AllocationFailure& operator=(const AllocationFailure&) = delete;
+
+  // Whether the chosen allocation was reached and failed.
+  bool Fired() const;
+};

@@ -1,0 +1,150 @@
+// The commands when memory runs out at any of their large allocations, and under a burst of
+// queued clicks.
+#include <qpa/qwindowsysteminterface.h>
+
+#include <QPushButton>
+#include <QWindow>
+#include <algorithm>
+#include <string>
+
+#include "support/AllocationFailure.h"
+#include "support/CaseName.h"
+#include "support/MessagePumpProbe.h"
+#include "window/WindowFixture.h"
+
+namespace {
+
+// Large enough to leave out the many small allocations of Qt's own bookkeeping, small enough to
+// take every array and text buffer of a command on a few thousand lines.
+constexpr std::size_t LargeAllocation = 16 * 1024;
+
+// count lines of numbers of up to six digits, or of mixed-case words; long enough together that
+// the editors lay their new text out on a worker thread.
+std::vector<std::u16string> TestLines(int count, bool words) {
+  std::vector<std::u16string> lines;
+  unsigned state = 12345;
+  for (int k = 0; k < count; ++k) {
+    state = state * 1103515245u + 12345u;
+    const int value = static_cast<int>(state >> 8) % 2000001 - 1000000;
+    std::string text = std::to_string(value);
+    if (words) {
+      for (char& c : text) c = static_cast<char>((c == '-' ? 'q' : 'A' + (c - '0')) + (k % 2) * 32);
+    }
+    lines.emplace_back(text.begin(), text.end());
+  }
+  return lines;
+}
+
+struct CommandCase {
+  const char* name;
+  int button;  // 1 "Integer排序", 2 "Short排序", 3 "Strings排序"
+};
+
+class FailingAllocations : public WindowFixture, public testing::WithParamInterface<CommandCase> {
+ protected:
+  TButton* Button() const {
+    return GetParam().button == 1   ? form_->Button1
+           : GetParam().button == 2 ? form_->Button2
+                                    : form_->Button3;
+  }
+  TCustomMemo* Editor() const {
+    return GetParam().button == 3 ? static_cast<TCustomMemo*>(form_->RichEdit1)
+                                  : static_cast<TCustomMemo*>(form_->Memo1);
+  }
+};
+
+TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
+  const std::vector<std::u16string> input = TestLines(12000, GetParam().button == 3);
+  SetLines(Editor()->Lines(), input);
+  const QString original = PlainText(Editor());
+  Click(Button());
+  const QString sorted = PlainText(Editor());
+  ASSERT_TRUE(reports_.empty());
+  ASSERT_NE(sorted, original);
+
+  bool sortFailureReported = false;
+  int nth = 1;
+  for (;; ++nth) {
+    SetLines(Editor()->Lines(), input);
+    reports_.clear();
+    bool fired;
+    {
+      AllocationFailure failure(nth, LargeAllocation);
+      Click(Button());
+      fired = failure.Fired();
+    }
+    const QString text = PlainText(Editor());
+    if (!fired) {
+      EXPECT_EQ(text, sorted);
+      EXPECT_TRUE(reports_.empty());
+      break;
+    }
+    if (reports_.empty()) {
+      EXPECT_EQ(text, sorted) << "allocation " << nth << " failed, unreported";
+    } else {
+      EXPECT_EQ(reports_.size(), 1u) << "allocation " << nth;
+      EXPECT_EQ(reports_[0].sender, Button());
+      EXPECT_TRUE(text == original) << "allocation " << nth << " failed, text changed";
+      sortFailureReported |=
+          reports_[0].message == UnicodeString(u"Not enough memory to sort 12000 lines");
+    }
+  }
+  EXPECT_GT(nth, 3) << "too few large allocations: the test no longer reaches them";
+  EXPECT_TRUE(sortFailureReported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FailingAllocations,
+                         testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
+                                         CommandCase{"Strings", 3}),
+                         CaseName());
+
+using ClickBurst = WindowFixture;
+
+// Queues a click on button as the window system delivers one: a press and a release, handled
+// when the window next processes its messages.
+void QueueClick(TForm2& form, TButton* button) {
+  QWidget* target = button->Widget();
+  const QPointF local = target->mapTo(form.Widget(), target->rect().center());
+  const QPointF global = form.Widget()->mapToGlobal(local);
+  QWindow* window = form.Widget()->windowHandle();
+  QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+      window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+  QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+      window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+TEST_F(ClickBurst, NestsNoDeeperThanTheBoundAndRunsEveryClick) {
+  constexpr int Clicks = 3000;  // unbounded, this many nested commands overflow the stack
+  int clicked = 0;
+  int wrong = 0;
+  // Connected after the form's own handler, so each runs once its command has written.
+  for (TButton* button : {form_->Button1, form_->Button2}) {
+    const bool ascending = button == form_->Button1;
+    QObject::connect(
+        static_cast<QPushButton*>(button->Widget()), &QPushButton::clicked, [&, ascending] {
+          ++clicked;
+          std::vector<int> values;
+          for (const auto& line : MemoLines())
+            values.push_back(std::stoi(std::string(line.begin(), line.end())));
+          const bool right = ascending ? std::is_sorted(values.begin(), values.end())
+                                       : std::is_sorted(values.rbegin(), values.rend());
+          if (!right || values.size() != 11) ++wrong;
+        });
+  }
+  int deepest = 0;
+  MessagePumpProbe probe(nullptr,
+                         [&] { deepest = std::max(deepest, Application->HandlerDepth()); });
+
+  for (int k = 0; k < Clicks; ++k) QueueClick(*form_, k % 2 == 0 ? form_->Button1 : form_->Button2);
+  while (QWindowSystemInterface::windowSystemEventsQueued() > 0) QCoreApplication::processEvents();
+
+  EXPECT_EQ(clicked, Clicks);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(deepest, TApplication::MaxNestedHandlers);
+  EXPECT_EQ(MemoLines(), (std::vector<std::u16string>{u"1", u"2", u"3", u"3", u"4", u"5", u"5",
+                                                      u"6", u"7", u"9", u"10"}))
+      << "the first click's command ends last";
+  EXPECT_TRUE(reports_.empty());
+}
+
+}  // namespace
