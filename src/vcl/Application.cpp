@@ -96,7 +96,6 @@ void TApplication::ShowException(const Exception& error) {
 }
 
 UnicodeString TApplication::Title() const {
-  if (!title_.IsEmpty() || QCoreApplication::instance() == nullptr) return title_;
   return UnicodeString(QCoreApplication::applicationName());
 }
 

@@ -23,7 +23,6 @@ class TApplication : public TComponent {
   void Initialize();
   // Kept for the start-up sequence; a Qt main window is always on the task bar.
   void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
-  bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
 
   // Creates a form owned by the application and stores it in *reference. The first form created
   // becomes the main form.
@@ -33,7 +32,6 @@ class TApplication : public TComponent {
     *reference = form;
     if (mainForm_ == nullptr) mainForm_ = form;
   }
-  TForm* MainForm() const { return mainForm_; }
 
   // Shows the main form and processes events until the last window closes or Terminate is
   // called. Returns at once when no Qt application or no main form exists.
@@ -44,7 +42,6 @@ class TApplication : public TComponent {
   void Shutdown();
   // Asks the message loop to end; it ends once the event being handled returns.
   void Terminate();
-  bool Terminated() const { return terminated_; }
 
   // Dispatches the pending events and returns without waiting for more. Does nothing when no Qt
   // application exists, so code that reports progress also runs in plain programs. While
@@ -68,9 +65,8 @@ class TApplication : public TComponent {
   void ShowException(const Exception& error);
   void SetOnException(TExceptionEvent handler) { onException_ = std::move(handler); }
 
-  // The caption of error boxes: the program's name unless set.
+  // The caption of error boxes: the program's name.
   UnicodeString Title() const;
-  void SetTitle(const UnicodeString& title) { title_ = title; }
 
  private:
   friend void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept;
@@ -83,7 +79,6 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   int handlerDepth_ = 0;
   TExceptionEvent onException_;
-  UnicodeString title_;
 };
 
 // The one application object; it exists for the program's whole run.

@@ -37,7 +37,6 @@ class TEditLines : public TStrings {
 
   // The most characters the editor may hold, a line break counting as one; 0 means no limit.
   void SetMaxLength(int maxLength) { maxLength_ = maxLength; }
-  int MaxLength() const { return maxLength_; }
   // The message of the exception raised when a write would exceed the limit.
   void SetOverflowMessage(const UnicodeString& message) { overflowMessage_ = message; }
 

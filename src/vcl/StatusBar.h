@@ -27,7 +27,6 @@ class TStatusPanel {
   // panel redraws at most once per RepaintInterval: a text set sooner is shown when the interval
   // ends, so the panel always ends up showing the last text set.
   void SetText(const UnicodeString& text);
-  int Width() const { return width_; }
 
   // Progress reports may come thousands of times a second; redrawing each one would cost more
   // than the work they report on.
