@@ -2,6 +2,7 @@
 // made by start-up itself.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -65,6 +66,10 @@ TEST(StartUp, ClosingTheWindowDuringASortLetsTheCommandFinishThenReturnsZero) {
   EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
   EXPECT_EQ(MemoNumbers(), written);
   EXPECT_FALSE(Form2->Widget()->isVisible());
+
+  // Start-up names the program to Qt with the build's version and its desktop entry.
+  EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral(HEAPSORT_DEMO_VERSION));
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("heapsort-demo"));
 }
 
 }  // namespace
