@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +69,10 @@ TEST(StartUp, ClosingTheWindowDuringASortLetsTheCommandFinishThenReturnsZero) {
   EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
   EXPECT_EQ(MemoNumbers(), written);
   EXPECT_FALSE(Form2->Widget()->isVisible());
+
+  // Start-up names the program to Qt with the build's version and its desktop entry.
+  EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral(HEAPSORT_DEMO_VERSION));
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("heapsort-demo"));
 }
 
 TEST(StartUp, AWindowThatCannotBeBuiltIsReportedOnceAndStartUpReturnsZero) {
