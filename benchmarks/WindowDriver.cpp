@@ -256,10 +256,10 @@ bool ResetPeakMemory() {
   return clearRefs.good();
 }
 
+// The peak resident size of this process's own memory. Not ru_maxrss: that also counts the memory
+// of the parent that started this program, held at the moment of exec.
 long PeakMemoryKib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  return StatusKib("VmHWM");
 }
 
 double CpuMilliseconds() {

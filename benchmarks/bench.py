@@ -600,8 +600,9 @@ apply report (`3:…`) first shows, the write-back from there to the click's end
 after those belong to read-out and write-back. The longest stretch is the longest time between
 consecutive passes, counting the click's start and end; "in sort phase" only counts passes within
 the sort phase. "Repaint after" is the first event pass after the click returns. Peak memory is
-`ru_maxrss` during the click, after the kernel's high-water mark was reset to the resident size
-just before it{'' if all(s['peak_reset'] for s in window.values()) else ' (where the reset failed, the peak of the whole process)'}.
+the process's resident high-water mark (`VmHWM`) during the click, reset to the resident size
+just before it{'' if all(s['peak_reset'] for s in window.values()) else ' (where the reset failed, the peak of the whole process)'};
+not `ru_maxrss`, which also counts the memory of the parent that started the process.
 Every run checks that the editor then holds the same lines (count and an order-independent
 checksum) in the command's order; a run that fails that counts as not sorted and is left out.
 GNU sort reads the same file, writes to /dev/null and runs with `LC_ALL=C` at its default
@@ -746,12 +747,14 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     work = args.build / "bench-work"
     work.mkdir(parents=True, exist_ok=True)
+    for stale in list(work.glob("engine*.json")) + list(work.glob("calls*.json")):
+        stale.unlink()
     env = child_environment(work)
     started = time.time()
     facts = {
         "quick": args.quick,
         "config": config,
-        "date": datetime.datetime.now().strftime("%Y-%m-%d %H:%M %Z").strip(),
+        "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
         "revision": source_revision(args.root),
         "nproc": os.cpu_count(),
         "cpu": cpu_model(),
