@@ -51,8 +51,11 @@ struct ComparatorScript {
   }
 };
 
+// The target's own bookkeeping below goes without coverage hooks: its branches say nothing about
+// the engine, and the hooks took most of the run time.
+
 // The key order, uncounted: negative when element j outranks element i.
-int KeyOrder(const void* data, int itemSize, int i, int j) {
+[[clang::no_sanitize("coverage")]] int KeyOrder(const void* data, int itemSize, int i, int j) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   const unsigned char* a = bytes + static_cast<std::ptrdiff_t>(i) * itemSize;
   const unsigned char* b = bytes + static_cast<std::ptrdiff_t>(j) * itemSize;
@@ -105,8 +108,8 @@ void ReadScript(FuzzedDataProvider& input, int itemSize) {
 
 // count elements of itemSize bytes, the contents repeated to fill them (zeros without contents);
 // 64 bytes when the arguments describe no array, to show that they stay untouched.
-std::vector<unsigned char> Elements(int itemSize, int count,
-                                    const std::vector<unsigned char>& contents) {
+[[clang::no_sanitize("coverage")]] std::vector<unsigned char> Elements(
+    int itemSize, int count, const std::vector<unsigned char>& contents) {
   const bool describesArray = itemSize >= 1 && count >= 0;
   std::vector<unsigned char> data(
       describesArray ? static_cast<std::size_t>(itemSize) * static_cast<std::size_t>(count) : 64);
@@ -117,7 +120,8 @@ std::vector<unsigned char> Elements(int itemSize, int count,
 }
 
 // Views of the elements in ascending byte order: equal for permutations.
-std::vector<std::string_view> SortedElements(const std::vector<unsigned char>& data, int itemSize) {
+[[clang::no_sanitize("coverage")]] std::vector<std::string_view> SortedElements(
+    const std::vector<unsigned char>& data, int itemSize) {
   std::vector<std::string_view> elements;
   const auto width = static_cast<std::size_t>(itemSize);
   for (std::size_t start = 0; start + width <= data.size(); start += width) {
@@ -128,8 +132,8 @@ std::vector<std::string_view> SortedElements(const std::vector<unsigned char>& d
 }
 
 // True when no element is outranked by the one after it.
-bool IsSorted(const std::vector<unsigned char>& data, int itemSize, int count,
-              THeapSortCompare order) {
+[[clang::no_sanitize("coverage")]] bool IsSorted(const std::vector<unsigned char>& data,
+                                                 int itemSize, int count, THeapSortCompare order) {
   for (int k = 0; k + 1 < count; ++k) {
     if (order(data.data(), itemSize, k, k + 1) < 0) return false;
   }
