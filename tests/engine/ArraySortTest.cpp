@@ -5,9 +5,12 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/ComparatorSpy.h"
@@ -142,11 +145,33 @@ class HugeBuffer {
   char* data_ = nullptr;
 };
 
+// The kernel's estimate of the memory that can be had without swapping (MemAvailable in
+// /proc/meminfo), in bytes; 0 when it cannot be read.
+std::size_t AvailableMemory() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::size_t kibibytes = 0;
+  while (meminfo >> key >> kibibytes) {
+    if (key == "MemAvailable:") return kibibytes * 1024;
+    meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return 0;
+}
+
 // Three elements of 1 GiB each: the last one starts 2 GiB into the array, past what a 32-bit
 // offset reaches. Keys at each element's start and end show that whole elements moved.
+// Labelled bigmem in CTest. Memory is overcommitted, so a successful mmap proves nothing: without
+// the free memory up front the kernel would kill the run while the buffers fill.
 TEST_F(ArraySort, AddressesElementsBeyondTwoGibibytes) {
   constexpr int ItemSize = 1 << 30;
   constexpr std::size_t Bytes = 3 * std::size_t{ItemSize};
+  // The array, the sorter's one-element scratch buffer, and room for the rest of the process.
+  constexpr std::size_t Needed = Bytes + std::size_t{ItemSize} + (std::size_t{1} << 29);
+  const std::size_t available = AvailableMemory();
+  if (available < Needed) {
+    GTEST_SKIP() << "needs " << (Needed >> 20) << " MiB of available memory, has "
+                 << (available >> 20) << " MiB";
+  }
   HugeBuffer data(Bytes);
   if (!data.get()) GTEST_SKIP() << "3 GiB not available";
   const auto element = [&](std::size_t k) { return data.get() + k * ItemSize; };

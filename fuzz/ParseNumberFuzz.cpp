@@ -1,0 +1,45 @@
+// ParseNumber, which reads the memo's lines as numbers, against a reference written from the rule:
+// skip bytes 9 to 13 and 32, take one optional '+' or '-', then decimal digits up to the first
+// other byte, value * 10 + digit in 32-bit two's-complement wrap-around; '-' negates with
+// wrap-around; no digits give 0.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "app/HeapSortM.h"
+#include "vcl/UnicodeString.h"
+
+namespace {
+
+constexpr std::int64_t Modulus = std::int64_t{1} << 32;
+
+bool IsBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The rule with arithmetic modulo 2^32 in 64 bits; a NUL byte ends the digits like any other.
+std::int32_t ReferenceNumber(const std::string& text) {
+  std::size_t k = 0;
+  while (k < text.size() && IsBlank(text[k])) ++k;
+  bool negative = false;
+  if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+  std::int64_t value = 0;  // in 0 ... 2^32 - 1
+  for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
+    value = (value * 10 + (text[k] - '0')) % Modulus;
+  }
+  if (negative) value = (Modulus - value) % Modulus;
+  return static_cast<std::int32_t>(value >= Modulus / 2 ? value - Modulus : value);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(bytes), size);
+  const int parsed = ParseNumber(AnsiString(text));
+  const std::int32_t expected = ReferenceNumber(text);
+  if (parsed != expected) std::fprintf(stderr, "parsed %d, expected %d\n", parsed, expected);
+  Require(parsed == expected, "ParseNumber agrees with the reference");
+  return 0;
+}
