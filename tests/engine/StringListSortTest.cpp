@@ -10,6 +10,7 @@
 #include "engine/HeapSortTestAccess.h"
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
+#include "vcl/StringList.h"
 
 namespace {
 
