@@ -71,9 +71,7 @@ int DefaultCompareShort(const void* data, int itemSize, int i, int j) {
 }
 
 int DefaultCompareStrings(TStringList* list, int i, int j) {
-  const UnicodeString a = list->Strings(i);
-  const UnicodeString b = list->Strings(j);
-  return b.View().compare(a.View());
+  return list->CompareTexts(j, i);
 }
 
 template <class Sorter>
