@@ -7,6 +7,8 @@
 
 #include "vcl/Application.h"
 #include "vcl/Exception.h"
+#include "vcl/StatusBar.h"
+#include "vcl/StringList.h"
 
 namespace {
 
@@ -42,6 +44,20 @@ THeapSortCompare DefaultCompareFor(int itemSize) {
   throw Exception(UnicodeString::Format("No default comparator for item size %d", itemSize));
 }
 
+// count, once the arguments describe an array that THeapSort can sort; raises as its constructor
+// does, before anything is allocated.
+int SortableCount(const void* data, int itemSize, int count, THeapSortCompare compare) {
+  RequireArray(data, itemSize, count);
+  if (compare == nullptr) DefaultCompareFor(itemSize);
+  return count;
+}
+
+// The item count of list; raises for a null list.
+int ListCount(const TStringList* list) {
+  if (list == nullptr) throw Exception(u"No list to sort");
+  return list->Count();
+}
+
 }  // namespace
 
 int DefaultCompareInt(const void* data, int itemSize, int i, int j) {
@@ -55,14 +71,20 @@ int DefaultCompareShort(const void* data, int itemSize, int i, int j) {
 }
 
 int DefaultCompareStrings(TStringList* list, int i, int j) {
-  const UnicodeString a = list->Strings(i);
-  const UnicodeString b = list->Strings(j);
-  return b.View().compare(a.View());
+  return list->CompareTexts(j, i);
 }
 
 template <class Sorter>
-void TIndexHeapSort<Sorter>::RunPhases(TStatusPanel* panel) {
-  Self().Panel = panel;
+TIndexHeapSort<Sorter>::TIndexHeapSort(int count)
+    : Count(count),
+      Heap(std::make_unique_for_overwrite<int[]>(static_cast<size_t>(count))),
+      Order(std::make_unique_for_overwrite<int[]>(static_cast<size_t>(count))) {
+  std::iota(Heap.get(), Heap.get() + count, 0);
+}
+
+template <class Sorter>
+void TIndexHeapSort<Sorter>::Sort(TStatusPanel* panel) {
+  Panel = panel;
   BuildHeap();
   DrainHeap();
   ApplyOrder();
@@ -72,7 +94,7 @@ void TIndexHeapSort<Sorter>::RunPhases(TStatusPanel* panel) {
 // Heap starts as the identity, so slot i already holds element i.
 template <class Sorter>
 void TIndexHeapSort<Sorter>::BuildHeap() {
-  for (int i = 1; i < Self().Count; ++i) {
+  for (int i = 1; i < Count; ++i) {
     ShowProgress(BuildPhase, i);
     SiftUp(i);
   }
@@ -81,7 +103,7 @@ void TIndexHeapSort<Sorter>::BuildHeap() {
 // Moves the element in slot up while it outranks its parent; equal elements stay put.
 template <class Sorter>
 void TIndexHeapSort<Sorter>::SiftUp(int slot) {
-  int* heap = Self().Heap.get();
+  int* heap = Heap.get();
   while (slot > 0) {  // a loop, so deep heaps cannot exhaust the stack
     const int parent = (slot - 1) / 2;
     if (Self().CompareItems(heap[parent], heap[slot]) >= 0) return;
@@ -93,9 +115,9 @@ void TIndexHeapSort<Sorter>::SiftUp(int slot) {
 // Phase 2: takes the root Count times, recording it in Order, and refills the hole it leaves.
 template <class Sorter>
 void TIndexHeapSort<Sorter>::DrainHeap() {
-  const int* heap = Self().Heap.get();
-  int* order = Self().Order.get();
-  for (int i = 0; i < Self().Count; ++i) {
+  const int* heap = Heap.get();
+  int* order = Order.get();
+  for (int i = 0; i < Count; ++i) {
     ShowProgress(DrainPhase, i);
     order[i] = heap[0];
     FillHole(0);
@@ -107,8 +129,8 @@ void TIndexHeapSort<Sorter>::DrainHeap() {
 // called only where both children are filled; a tie promotes the left child.
 template <class Sorter>
 void TIndexHeapSort<Sorter>::FillHole(int slot) {
-  int* heap = Self().Heap.get();
-  const std::int64_t count = Self().Count;
+  int* heap = Heap.get();
+  const std::int64_t count = Count;
   while (true) {  // a loop, so deep heaps cannot exhaust the stack
     // Children in 64 bits: 2 * slot + 2 overflows int for the largest counts.
     const std::int64_t left = 2 * std::int64_t{slot} + 1;
@@ -134,9 +156,9 @@ void TIndexHeapSort<Sorter>::FillHole(int slot) {
 // puts one item at its final position and keeps both maps true.
 template <class Sorter>
 void TIndexHeapSort<Sorter>::ApplyOrder() {
-  int* heap = Self().Heap.get();
-  int* order = Self().Order.get();
-  const int count = Self().Count;
+  int* heap = Heap.get();
+  int* order = Order.get();
+  const int count = Count;
   for (int k = 0; k < count; ++k) heap[order[k]] = k;
   for (int i = 0; i < count - 1; ++i) {
     ShowProgress(ApplyPhase, i);
@@ -153,8 +175,8 @@ void TIndexHeapSort<Sorter>::ApplyOrder() {
 // pending messages. Does nothing without a panel.
 template <class Sorter>
 void TIndexHeapSort<Sorter>::ShowProgress(int phase, int i) {
-  if ((i & ProgressMask) != 0 || Self().Panel == nullptr) return;
-  Self().Panel->SetText(UnicodeString(AnsiString::Format(ProgressFormat, phase, Self().Count, i)));
+  if ((i & ProgressMask) != 0 || Panel == nullptr) return;
+  Panel->SetText(UnicodeString(AnsiString::Format(ProgressFormat, phase, Count, i)));
   Application->ProcessMessages();
 }
 
@@ -162,18 +184,11 @@ template class TIndexHeapSort<THeapSort>;
 template class TIndexHeapSort<THeapSortStrings>;
 
 THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compare)
-    : Data(data), ItemSize(itemSize), Count(count), Panel(nullptr), Compare(compare) {
-  RequireArray(data, itemSize, count);
-  if (Compare == nullptr) Compare = DefaultCompareFor(itemSize);
-  Temp = std::make_unique_for_overwrite<std::byte[]>(static_cast<size_t>(itemSize));
-  Heap = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(count));
-  Order = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(count));
-  std::iota(Heap.get(), Heap.get() + count, 0);
-}
-
-void THeapSort::Sort(TStatusPanel* panel) {
-  if (Temp && Heap && Order) RunPhases(panel);
-}
+    : TIndexHeapSort(SortableCount(data, itemSize, count, compare)),
+      Data(data),
+      ItemSize(itemSize),
+      Compare(compare != nullptr ? compare : DefaultCompareFor(itemSize)),
+      Temp(std::make_unique_for_overwrite<std::byte[]>(static_cast<size_t>(itemSize))) {}
 
 // Exchanges the bytes of elements a and b through Temp.
 void THeapSort::SwapItems(int a, int b) {
@@ -188,23 +203,18 @@ std::byte* THeapSort::Item(int k) const {
 }
 
 THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare compare)
-    : List(list), Panel(nullptr), Count(0), Compare(compare ? compare : DefaultCompareStrings) {
-  if (list == nullptr) throw Exception(u"No list to sort");
-  Count = list->Count();
-  Heap = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(Count));
-  Order = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(Count));
-  std::iota(Heap.get(), Heap.get() + Count, 0);
-}
+    : TIndexHeapSort(ListCount(list)),
+      List(list),
+      Compare(compare != nullptr ? compare : DefaultCompareStrings) {}
 
-void THeapSortStrings::Sort(TStatusPanel* panel) {
-  if (Heap && Order) RunPhases(panel);
+void THeapSortStrings::SwapItems(int a, int b) {
+  List->Exchange(a, b);
 }
 
 int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,
                   TStatusPanel* panel) noexcept {
   try {
-    THeapSort sorter(data, itemSize, count, compare);
-    sorter.Sort(panel);
+    THeapSort(data, itemSize, count, compare).Sort(panel);
     return 1;
   } catch (...) {
     return 0;
@@ -213,8 +223,7 @@ int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,
 
 int HeapSortList(TStringList* list, THeapSortStringsCompare compare, TStatusPanel* panel) noexcept {
   try {
-    THeapSortStrings sorter(list, compare);
-    sorter.Sort(panel);
+    THeapSortStrings(list, compare).Sort(panel);
     return 1;
   } catch (...) {
     return 0;

@@ -12,8 +12,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "vcl/StatusBar.h"
 #include "vcl/StringList.h"
+
+class TStatusPanel;
 
 // Compares elements i and j of the array data, whose elements are itemSize bytes wide.
 typedef int (*THeapSortCompare)(const void* data, int itemSize, int i, int j);
@@ -28,15 +29,25 @@ int DefaultCompareShort(const void* data, int itemSize, int i, int j);
 // smaller: ascending order.
 int DefaultCompareStrings(TStringList* list, int i, int j);
 
-// The three phases both sorters share. Sorter supplies the fields Panel, Count, Heap and Order
-// and the operations CompareItems(i, j), which calls its comparator, and SwapItems(a, b).
+// The state and the three phases both sorters share. Sorter supplies only CompareItems(i, j),
+// which calls its comparator on elements i and j, and SwapItems(a, b), which exchanges them.
 template <class Sorter>
 class TIndexHeapSort {
+ public:
+  TIndexHeapSort(const TIndexHeapSort&) = delete;
+  TIndexHeapSort& operator=(const TIndexHeapSort&) = delete;
+
+  // Sorts, reporting progress to panel unless it is null. One sorter serves one Sort.
+  void Sort(TStatusPanel* panel);
+
  protected:
   static constexpr int EmptySlot = -1;
 
-  // Sets Panel and runs the three phases in order.
-  void RunPhases(TStatusPanel* panel);
+  // Allocates Heap, holding the identity, and Order for count >= 0 elements; raises
+  // std::bad_alloc when they cannot be allocated.
+  explicit TIndexHeapSort(int count);
+  ~TIndexHeapSort() = default;
+
   void BuildHeap();
   void DrainHeap();
   void ApplyOrder();
@@ -44,28 +55,27 @@ class TIndexHeapSort {
   void FillHole(int slot);
   void ShowProgress(int phase, int i);
 
+  int Count;
+  TStatusPanel* Panel = nullptr;
+  std::unique_ptr<int[]> Heap;   // slot -> element; EmptySlot once drained
+  std::unique_ptr<int[]> Order;  // output position -> element
+
  private:
   Sorter& Self() { return static_cast<Sorter&>(*this); }
   friend struct HeapSortTestAccess;
 };
 
-// Sorts Count elements of ItemSize bytes at Data in place. One sorter serves one Sort.
-class THeapSort : private TIndexHeapSort<THeapSort> {
+// Sorts Count elements of ItemSize bytes at Data in place.
+class THeapSort : public TIndexHeapSort<THeapSort> {
  public:
   // Raises Exception when the arguments cannot describe an array (itemSize < 1, count < 0, a
   // null data pointer with elements), or when compare is null and itemSize is neither 2 nor at
   // least 4 (the default comparators would read past the elements). Raises std::bad_alloc when
   // the scratch arrays cannot be allocated.
   THeapSort(void* data, int itemSize, int count, THeapSortCompare compare);
-  THeapSort(const THeapSort&) = delete;
-  THeapSort& operator=(const THeapSort&) = delete;
-
-  // Sorts, reporting progress to panel unless it is null.
-  void Sort(TStatusPanel* panel);
 
  private:
   friend class TIndexHeapSort<THeapSort>;
-  friend struct HeapSortTestAccess;
 
   int CompareItems(int i, int j) const { return Compare(Data, ItemSize, i, j); }
   void SwapItems(int a, int b);
@@ -73,37 +83,24 @@ class THeapSort : private TIndexHeapSort<THeapSort> {
 
   void* Data;
   int ItemSize;
-  int Count;
-  TStatusPanel* Panel;
-  std::unique_ptr<std::byte[]> Temp;
-  std::unique_ptr<int[]> Heap;
-  std::unique_ptr<int[]> Order;
   THeapSortCompare Compare;
+  std::unique_ptr<std::byte[]> Temp;
 };
 
-// Sorts the items of a string list in place; the list exchanges its items itself.
-class THeapSortStrings : private TIndexHeapSort<THeapSortStrings> {
+// Sorts the items of a string list in place; the list exchanges its items itself. The list must
+// keep its item count while it is sorted.
+class THeapSortStrings : public TIndexHeapSort<THeapSortStrings> {
  public:
   // Raises Exception for a null list, std::bad_alloc when the arrays cannot be allocated.
   THeapSortStrings(TStringList* list, THeapSortStringsCompare compare);
-  THeapSortStrings(const THeapSortStrings&) = delete;
-  THeapSortStrings& operator=(const THeapSortStrings&) = delete;
-
-  // Sorts, reporting progress to panel unless it is null. The list must keep its item count.
-  void Sort(TStatusPanel* panel);
 
  private:
   friend class TIndexHeapSort<THeapSortStrings>;
-  friend struct HeapSortTestAccess;
 
   int CompareItems(int i, int j) const { return Compare(List, i, j); }
-  void SwapItems(int a, int b) { List->Exchange(a, b); }
+  void SwapItems(int a, int b);
 
   TStringList* List;
-  TStatusPanel* Panel;
-  int Count;
-  std::unique_ptr<int[]> Heap;
-  std::unique_ptr<int[]> Order;
   THeapSortStringsCompare Compare;
 };
 

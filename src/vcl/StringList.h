@@ -1,6 +1,7 @@
 // Line lists: the abstract TStrings and the in-memory TStringList.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Classes.h"
@@ -30,9 +31,13 @@ class TStrings : public TObject {
 class TStringList : public TStrings {
  public:
   int Count() const override { return static_cast<int>(items_.size()); }
-  UnicodeString Strings(int index) const override;
+  // Final, so that CompareTexts reads the texts this returns.
+  UnicodeString Strings(int index) const final;
   int Add(const UnicodeString& line) override { return AddObject(line, nullptr); }
-  void Clear() override { items_.clear(); }
+  void Clear() override {
+    items_.clear();
+    keys_.clear();
+  }
 
   // Appends a line with an attached object (not owned) and returns its index.
   int AddObject(const UnicodeString& line, TObject* object);
@@ -40,6 +45,12 @@ class TStringList : public TStrings {
 
   // Swaps two items, text and object; raises Exception for an index outside 0 ... Count() - 1.
   virtual void Exchange(int index1, int index2);
+
+  // Compares the texts of two items code unit by code unit as unsigned 16-bit numbers, the first
+  // difference deciding and a text that ends first being smaller: negative, zero or positive as
+  // text index1 sorts before, with or after text index2. Reads the items in place, copying no
+  // text. Raises Exception for an index outside 0 ... Count() - 1.
+  int CompareTexts(int index1, int index2) const;
 
  private:
   struct Item {
@@ -50,4 +61,8 @@ class TStringList : public TStrings {
   const Item& At(int index) const;
 
   std::vector<Item> items_;
+  // keys_[k] is the sort key of items_[k].text (see SortKey in the source): keys that differ
+  // order their texts as the texts do, so most comparisons read 8 bytes per item from this
+  // dense array and no text. Every change of items_ makes the same change here.
+  std::vector<std::uint64_t> keys_;
 };

@@ -7,6 +7,8 @@
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
+#include "vcl/StatusBar.h"
+#include "vcl/StringList.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/HeapSortTestAccess.h"
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
+#include "vcl/StringList.h"
 
 namespace {
 
@@ -123,6 +124,22 @@ TEST(DefaultCompareStrings, OrdersByUnsignedUtf16CodeUnits) {
       {u"\U0001F600", u"\uFFFD"},  // a surrogate pair sorts by its units, not its code point
       {std::u16string(u"a\0b", 3), std::u16string(u"a\0c", 3)},
       {u"a", std::u16string(u"a\0", 2)},
+      // The list decides most comparisons by the first four units, zero-padded, and compares
+      // the rest four units at a time.
+      {std::u16string(u"ab\0", 3), std::u16string(u"ab\0\0", 4)},
+      {std::u16string(u"abc\0", 4), std::u16string(u"abc\0\0", 5)},
+      {std::u16string(u"\0\0\0\0", 4), u"\1"},
+      {u"abc", u"abcd"},
+      {u"abcd", u"abcde"},
+      {u"abcde", u"abcdf"},
+      {u"\uFFFFbcd", u"\uFFFFbcde"},
+      {u"abcd\u00FFzz", u"abcd\u0100aa"},  // the units differ in both bytes, in opposite ways
+      {u"abcdefg\u8000", u"abcdefg\uFFFF"},
+      {u"abcdefgh", std::u16string(u"abcdefgh\0", 9)},
+      {u"abcdefghijk", u"abcdefghijl"},
+      {u"abcd\U0001F600", u"abcd\uFFFD"},
+      {u"\u8000", u"\uFFFF"},
+      {u"\u7FFF", u"\u8000"},
   };
   for (const auto& [smaller, larger] : ascending) {
     TStringList list;

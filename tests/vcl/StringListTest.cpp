@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,64 @@ TEST(StringListExchange, RaisesOutsideTheListAndChangesNothing) {
   EXPECT_EQ(Items(list), (std::vector<UnicodeString>{u"a", u"b"}));
   EXPECT_THROW(list.Strings(2), Exception);
   EXPECT_THROW(list.Objects(-1), Exception);
+}
+
+int Sign(int value) {
+  return (value > 0) - (value < 0);
+}
+
+// Every pair of items compared both ways, against the sign of a plain comparison of their code
+// units (char16_t is unsigned, and a string that ends first is smaller).
+void ExpectCompareTextsAgreesWithTheTexts(const TStringList& list, const char* after) {
+  for (int i = 0; i < list.Count(); ++i) {
+    for (int j = 0; j < list.Count(); ++j) {
+      const std::u16string a(list.Strings(i).View());
+      const std::u16string b(list.Strings(j).View());
+      ASSERT_EQ(Sign(list.CompareTexts(i, j)), Sign(a.compare(b)))
+          << after << ": " << i << ", " << j;
+    }
+  }
+}
+
+// The list keeps a key per item beside the texts; each change must leave every key with its text.
+TEST(StringListCompareTexts, AgreesWithTheTextsAfterEveryChange) {
+  TObject object;
+  TStringList list;
+  list.Add(u"pear");
+  list.AddObject(u"apple", &object);
+  list.Add(u"pea");
+  list.Add(u"");
+  ExpectCompareTextsAgreesWithTheTexts(list, "Add");
+  list.Exchange(0, 1);
+  list.Exchange(2, 3);
+  list.Exchange(3, 0);
+  ExpectCompareTextsAgreesWithTheTexts(list, "Exchange");
+  list.Clear();
+  list.Add(u"b");
+  list.Add(u"a");
+  ExpectCompareTextsAgreesWithTheTexts(list, "Clear, Add");
+  list.SetText(u"zz\r\nza\r\nz\r\n");
+  ExpectCompareTextsAgreesWithTheTexts(list, "SetText");
+  EXPECT_THROW(list.CompareTexts(0, 3), Exception);
+  EXPECT_THROW(list.CompareTexts(-1, 0), Exception);
+}
+
+// Short texts over a few units that sit at the edges of the comparison: NUL, units with the top
+// bit set, surrogates, and letters, so that keys tie often and texts end inside and past them.
+TEST(StringListCompareTexts, AgreesWithAPlainCodeUnitCompareOnRandomTexts) {
+  const char16_t units[] = {0, u'a', u'b', 0x00FF, 0x0100, 0x7FFF, 0x8000, 0xD83D, 0xDE00, 0xFFFF};
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<size_t> pick(0, std::size(units) - 1);
+  std::uniform_int_distribution<size_t> length(0, 13);
+  // Mostly 'a', so that keys and long prefixes tie often.
+  const auto draw = [&] { return random() % 3 == 0 ? units[pick(random)] : u'a'; };
+  TStringList list;
+  for (int k = 0; k < 300; ++k) {
+    std::u16string text(length(random), u'a');
+    for (char16_t& c : text) c = draw();
+    list.Add(UnicodeString(text));
+  }
+  ExpectCompareTextsAgreesWithTheTexts(list, "random texts");
 }
 
 }  // namespace
