@@ -42,6 +42,10 @@ constexpr std::int64_t FarDataBytes = std::int64_t{8} << 20;
 // Phase 3 asks for what it will exchange this many steps later: far enough ahead for a cache miss
 // to resolve, near enough that Order has rarely changed there in between.
 constexpr int StepsAhead = 16;
+// It asks for at most this much of an element, line by line; the processor's own prefetcher
+// follows longer copies.
+constexpr int CacheLineBytes = 64;
+constexpr int ExchangePrefetchBytes = 1024;
 
 // The value of type T stored at the start of element k; reads sizeof(T) bytes.
 template <class T>
@@ -248,7 +252,7 @@ void TIndexHeapSort<Sorter>::ApplyOrder() {
       // that step exchanges.
       const int later = order[i + StepsAhead];
       __builtin_prefetch(heap + later);
-      if (prefetchItems) Self().PrefetchItem(later);
+      if (prefetchItems) Self().PrefetchWholeItem(later);
     }
     const int j = order[i];
     if (j == i) continue;
@@ -278,6 +282,14 @@ THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compa
       Compare(compare != nullptr ? compare : DefaultCompareFor(itemSize)),
       Temp(std::make_unique_for_overwrite<std::byte[]>(static_cast<size_t>(itemSize))),
       FarData(std::int64_t{count} * itemSize > FarDataBytes) {}
+
+// Asks for the lines of element k that an exchange copies, up to ExchangePrefetchBytes.
+void THeapSort::PrefetchWholeItem(int k) const {
+  const std::byte* item = Item(k);
+  const int bytes = std::min(ItemSize, ExchangePrefetchBytes);
+  for (int offset = 0; offset < bytes; offset += CacheLineBytes) __builtin_prefetch(item + offset);
+  __builtin_prefetch(item + bytes - 1);  // the last line, when the element starts inside one
+}
 
 // Exchanges the bytes of elements a and b: the common widths in registers, others through Temp.
 void THeapSort::SwapItems(int a, int b) {

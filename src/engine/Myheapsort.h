@@ -37,8 +37,9 @@ using TIndexArray = std::unique_ptr<int[], TIndexArrayDeleter>;
 
 // The state and the three phases both sorters share. Sorter supplies CompareItems(i, j), which
 // calls its comparator on elements i and j, and SwapItems(a, b), which exchanges them; and, for
-// memory-level parallelism, PrefetchesItems(), whether asking for elements ahead pays, and
-// PrefetchItem(k), which asks for element k.
+// memory-level parallelism, PrefetchesItems(), whether asking for elements ahead pays,
+// PrefetchItem(k), which asks for what a comparison reads of element k, and
+// PrefetchWholeItem(k), which asks for what an exchange moves.
 template <class Sorter>
 class TIndexHeapSort {
  public:
@@ -94,6 +95,7 @@ class THeapSort : public TIndexHeapSort<THeapSort> {
   bool PrefetchesItems() const { return FarData; }
   // Asks for the cache line where element k starts, which the comparators read first.
   [[gnu::always_inline]] void PrefetchItem(int k) const { __builtin_prefetch(Item(k)); }
+  [[gnu::always_inline]] inline void PrefetchWholeItem(int k) const;
   std::byte* Item(int k) const {
     return static_cast<std::byte*>(Data) + static_cast<std::ptrdiff_t>(k) * ItemSize;
   }
@@ -120,6 +122,7 @@ class THeapSortStrings : public TIndexHeapSort<THeapSortStrings> {
   // The comparator may read anything of the list.
   bool PrefetchesItems() const { return false; }
   void PrefetchItem(int) const {}
+  void PrefetchWholeItem(int) const {}
 
   TStringList* List;
   THeapSortStringsCompare Compare;
