@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 
 #include "vcl/StringList.h"
 
@@ -29,8 +30,18 @@ int DefaultCompareShort(const void* data, int itemSize, int i, int j);
 // smaller: ascending order.
 int DefaultCompareStrings(TStringList* list, int i, int j);
 
-// The state and the three phases both sorters share. Sorter supplies only CompareItems(i, j),
-// which calls its comparator on elements i and j, and SwapItems(a, b), which exchanges them.
+// Frees an index array of the sorters, allocated with operator new at this alignment.
+struct TIndexArrayDeleter {
+  std::align_val_t alignment{alignof(int)};
+  void operator()(int* indices) const noexcept;
+};
+using TIndexArray = std::unique_ptr<int[], TIndexArrayDeleter>;
+
+// The state and the three phases both sorters share. Sorter supplies CompareItems(i, j), which
+// calls its comparator on elements i and j, and SwapItems(a, b), which exchanges them; and, for
+// memory-level parallelism, PrefetchesItems(), whether asking for elements ahead pays,
+// PrefetchItem(k), which asks for what a comparison reads of element k, and
+// PrefetchWholeItem(k), which asks for what an exchange moves.
 template <class Sorter>
 class TIndexHeapSort {
  public:
@@ -53,15 +64,19 @@ class TIndexHeapSort {
   void ApplyOrder();
   void SiftUp(int slot);
   void FillHole(int slot);
+  // The prefetching helpers are always inlined: GCC takes a function that only prefetches for a
+  // pure one and drops the calls to it, whose result is unused.
+  [[gnu::always_inline]] inline void PrefetchBelow(std::size_t left, bool items) const;
   void ShowProgress(int phase, int i);
 
   int Count;
   TStatusPanel* Panel = nullptr;
-  std::unique_ptr<int[]> Heap;   // slot -> element; EmptySlot once drained
-  std::unique_ptr<int[]> Order;  // output position -> element
+  TIndexArray Heap;   // slot -> element; EmptySlot once drained
+  TIndexArray Order;  // output position -> element
 
  private:
   Sorter& Self() { return static_cast<Sorter&>(*this); }
+  const Sorter& Self() const { return static_cast<const Sorter&>(*this); }
   friend struct HeapSortTestAccess;
 };
 
@@ -79,12 +94,19 @@ class THeapSort : public TIndexHeapSort<THeapSort> {
 
   int CompareItems(int i, int j) const { return Compare(Data, ItemSize, i, j); }
   void SwapItems(int a, int b);
-  std::byte* Item(int k) const;
+  bool PrefetchesItems() const { return FarData; }
+  // Asks for the cache line where element k starts, which the comparators read first.
+  [[gnu::always_inline]] void PrefetchItem(int k) const { __builtin_prefetch(Item(k)); }
+  [[gnu::always_inline]] inline void PrefetchWholeItem(int k) const;
+  std::byte* Item(int k) const {
+    return static_cast<std::byte*>(Data) + static_cast<std::ptrdiff_t>(k) * ItemSize;
+  }
 
   void* Data;
   int ItemSize;
   THeapSortCompare Compare;
   std::unique_ptr<std::byte[]> Temp;
+  bool FarData;  // the elements span too much memory to stay in the caches
 };
 
 // Sorts the items of a string list in place; the list exchanges its items itself. The list must
@@ -99,6 +121,10 @@ class THeapSortStrings : public TIndexHeapSort<THeapSortStrings> {
 
   int CompareItems(int i, int j) const { return Compare(List, i, j); }
   void SwapItems(int a, int b);
+  // The comparator may read anything of the list.
+  bool PrefetchesItems() const { return false; }
+  void PrefetchItem(int) const {}
+  void PrefetchWholeItem(int) const {}
 
   TStringList* List;
   THeapSortStringsCompare Compare;

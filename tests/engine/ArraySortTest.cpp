@@ -11,6 +11,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ComparatorSpy.h"
@@ -256,6 +257,73 @@ TEST_P(RandomArrays, AgreeWithStdSortInEveryWidth) {
         << "records, range " << range;
     EXPECT_TRUE(std::is_permutation(records.begin(), records.end(), before.begin(), before.end()))
         << "records, range " << range;
+  }
+}
+
+using Calls = std::vector<std::pair<int, int>>;
+
+// The comparator calls of the documented algorithm, written plainly: sift-up insertion, then a
+// drain whose hole sinks along the outranking children (ties promote the left one) and leaves
+// the slot where it ends empty. Smaller values outrank larger ones.
+Calls ReferenceCalls(const std::vector<int>& values) {
+  constexpr int Empty = -1;
+  const auto count = static_cast<std::int64_t>(values.size());
+  Calls calls;
+  const auto compare = [&](int i, int j) {
+    calls.emplace_back(i, j);
+    const int a = values[static_cast<size_t>(i)];
+    const int b = values[static_cast<size_t>(j)];
+    return (b > a) - (b < a);
+  };
+  std::vector<int> heap(values.size());
+  std::iota(heap.begin(), heap.end(), 0);
+  for (std::int64_t i = 1; i < count; ++i) {
+    for (auto slot = static_cast<size_t>(i); slot > 0; slot = (slot - 1) / 2) {
+      if (compare(heap[(slot - 1) / 2], heap[slot]) >= 0) break;
+      std::swap(heap[(slot - 1) / 2], heap[slot]);
+    }
+  }
+  for (std::int64_t i = 0; i < count; ++i) {
+    size_t slot = 0;
+    while (true) {
+      const size_t left = 2 * slot + 1;
+      const size_t right = left + 1;
+      const bool leftFilled = static_cast<std::int64_t>(left) < count && heap[left] != Empty;
+      const bool rightFilled = static_cast<std::int64_t>(right) < count && heap[right] != Empty;
+      if (!leftFilled && !rightFilled) break;
+      size_t child = leftFilled ? left : right;
+      if (leftFilled && rightFilled) child = compare(heap[left], heap[right]) >= 0 ? left : right;
+      heap[slot] = heap[child];
+      slot = child;
+    }
+    heap[slot] = Empty;
+  }
+  return calls;
+}
+
+Calls* recordedCalls = nullptr;
+
+int RecordingAscendingInt(const void* data, int itemSize, int i, int j) {
+  recordedCalls->emplace_back(i, j);
+  return DefaultCompareInt(data, itemSize, j, i);
+}
+
+// The engine reads its heap ahead of the comparisons and handles the heap's last levels apart;
+// neither may change which comparisons it makes, nor their order. Odd and even counts give a
+// last parent with two children or one; small value ranges give ties.
+TEST(ArraySortCalls, AreThoseOfTheDocumentedAlgorithm) {
+  std::mt19937 random(11);
+  for (int count : {2, 3, 4, 5, 6, 7, 12, 13, 100, 1000, 1001, 4096, 4097}) {
+    for (int range : {2, 1000000}) {
+      std::vector<int> values(static_cast<size_t>(count));
+      for (int& v : values) v = std::uniform_int_distribution<int>(0, range)(random);
+      const Calls expected = ReferenceCalls(values);
+      Calls calls;
+      recordedCalls = &calls;
+      ASSERT_EQ(HeapSortArray(values.data(), 4, count, RecordingAscendingInt, nullptr), 1);
+      recordedCalls = nullptr;
+      EXPECT_EQ(calls, expected) << "count " << count << ", range " << range;
+    }
   }
 }
 
