@@ -62,28 +62,13 @@ TStatusBar* CreateStatusBar(TForm2* form) {
   return bar;
 }
 
-// Calls visit with each line of text (without its break), as TStrings::SetText splits them.
-template <class Visit>
-void ForEachLine(std::u16string_view text, Visit visit) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of(u"\r\n", start);
-    if (end == std::u16string_view::npos) end = text.size();
-    visit(text.substr(start, end - start));
-    start = end + 1;
-    if (end < text.size() && text[end] == u'\r' && start < text.size() && text[start] == u'\n') {
-      ++start;  // CR LF is one break
-    }
-  }
-}
-
 // Each line of lines parsed as a number, converted to T with wrap-around. Reads the lines' whole
 // text once.
 template <class T>
 std::vector<T> ReadNumbers(const TStrings& lines) {
   const UnicodeString text = lines.Text();
   std::vector<T> values;
-  ForEachLine(text.View(), [&values](std::u16string_view line) {
+  TStrings::ForEachLine(text.View(), [&values](std::u16string_view line) {
     values.push_back(static_cast<T>(ParseNumber(line)));
   });
   return values;

@@ -17,23 +17,7 @@ UnicodeString TStrings::Text() const {
 
 void TStrings::SetText(const UnicodeString& text) {
   Clear();
-  for (const UnicodeString& line : SplitLines(text)) Add(line);
-}
-
-std::vector<UnicodeString> TStrings::SplitLines(const UnicodeString& text) {
-  const std::u16string_view rest = text.View();
-  std::vector<UnicodeString> lines;
-  size_t start = 0;
-  while (start < rest.size()) {
-    size_t end = rest.find_first_of(u"\r\n", start);
-    if (end == std::u16string_view::npos) end = rest.size();
-    lines.emplace_back(rest.substr(start, end - start));
-    start = end + 1;  // past the break; at the end this only leaves the loop
-    if (end < rest.size() && rest[end] == u'\r' && start < rest.size() && rest[start] == u'\n') {
-      ++start;  // CR LF is one break
-    }
-  }
-  return lines;
+  ForEachLine(text.View(), [this](std::u16string_view line) { Add(UnicodeString(line)); });
 }
 
 UnicodeString TStrings::JoinLines(const std::vector<UnicodeString>& lines) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "Classes.h"
@@ -22,11 +23,26 @@ class TStrings : public TObject {
   virtual UnicodeString Text() const;
   virtual void SetText(const UnicodeString& text);
 
-  // The lines of text, split as SetText() splits them.
-  static std::vector<UnicodeString> SplitLines(const UnicodeString& text);
+  // Calls visit with each line of text (without its break), split as SetText() splits them.
+  template <class Visit>
+  static void ForEachLine(std::u16string_view text, Visit visit);
   // The lines joined, each followed by CR LF.
   static UnicodeString JoinLines(const std::vector<UnicodeString>& lines);
 };
+
+template <class Visit>
+void TStrings::ForEachLine(std::u16string_view text, Visit visit) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of(u"\r\n", start);
+    if (end == std::u16string_view::npos) end = text.size();
+    visit(text.substr(start, end - start));
+    start = end + 1;  // past the break; at the end this only leaves the loop
+    if (end < text.size() && text[end] == u'\r' && start < text.size() && text[start] == u'\n') {
+      ++start;  // CR LF is one break
+    }
+  }
+}
 
 class TStringList : public TStrings {
  public:
