@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -353,7 +352,7 @@ int RunClick(Command command, const char* path) {
   QCoreApplication::processEvents();
   const double repaintMs = MillisecondsBetween(repaintStart, Clock::now());
 
-  const QString after = qobject_cast<QPlainTextEdit*>(editor->Widget())->toPlainText();
+  const QString after = editor->Text().ToQString();
   const bool sorted = errors.empty() && IsSortedFormOf(*input, after, command);
 
   std::printf("{\"platform\": \"%s\", \"lines\": %zu, \"fill_ms\": %.3f, \"click_ms\": %.3f, ",

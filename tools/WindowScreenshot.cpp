@@ -1,5 +1,4 @@
 // Saves a picture of the window after its three commands ran: window-screenshot OUTPUT.png
-#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -17,7 +16,7 @@ int main(int argc, char** argv) {
   Application->CreateForm(&Form2);
   QTimer::singleShot(0, [&] {
     for (TButton* button : {Form2->Button1, Form2->Button2, Form2->Button3}) {
-      static_cast<QPushButton*>(button->Widget())->click();
+      button->Click();
     }
     Application->ProcessMessages();
     saved = Form2->Widget()->grab().save(output);

@@ -7,6 +7,14 @@ TCustomMemo::TCustomMemo(TForm* form)
       editor_(static_cast<QPlainTextEdit*>(Widget())),
       lines_(std::make_unique<TEditLines>(editor_)) {}
 
+UnicodeString TCustomMemo::Text() const {
+  return UnicodeString(editor_->toPlainText());
+}
+
+void TCustomMemo::SetText(const UnicodeString& text) {
+  editor_->setPlainText(text.ToQString());
+}
+
 void TCustomMemo::SetWordWrap(bool wordWrap) {
   editor_->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }

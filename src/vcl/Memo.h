@@ -12,6 +12,10 @@ class TCustomMemo : public TControl {
  public:
   // The editor's lines; the control owns them.
   TStrings* Lines() const { return lines_.get(); }
+  // The whole text exactly as the editor holds it, line breaks as they were typed.
+  UnicodeString Text() const;
+  // Replaces the whole text as a paste would, line breaks as given.
+  void SetText(const UnicodeString& text);
   void SetWordWrap(bool wordWrap);
 
  protected:

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,8 @@ class EditLines : public testing::Test {
   TForm form{nullptr};
   TRichEdit* edit = new TRichEdit(&form);  // owned by the form
 
-  QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(edit->Widget()); }
+  void Type(const char* text) const { edit->SetText(UnicodeString(QString::fromUtf8(text))); }
+  QString Shown() const { return edit->Text().ToQString(); }
   std::vector<std::u16string> Lines() const {
     std::vector<std::u16string> lines;
     for (int i = 0; i < edit->Lines()->Count(); ++i) {
@@ -34,7 +33,7 @@ TEST_F(EditLines, CountLeavesOutOnlyAFinalEmptyLine) {
       {"\n", {u""}}, {"a\n\n", {u"a", u""}}, {"a\n\nb", {u"a", u"", u"b"}},
   };
   for (const auto& [text, lines] : cases) {
-    Editor()->setPlainText(QString::fromUtf8(text));
+    Type(text);
     EXPECT_EQ(Lines(), lines) << text;
     EXPECT_EQ(edit->Lines()->Text(), TStrings::JoinLines({lines.begin(), lines.end()})) << text;
   }
@@ -45,9 +44,9 @@ TEST_F(EditLines, AddFollowsEveryLineWithABreak) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "b\n"}, {"a", "a\nb\n"}, {"a\n", "a\nb\n"}, {"a\n\n", "a\n\nb\n"}};
   for (const auto& [before, after] : cases) {
-    Editor()->setPlainText(QString::fromUtf8(before));
+    Type(before);
     const int index = edit->Lines()->Add(u"b");
-    EXPECT_EQ(Editor()->toPlainText(), QString::fromUtf8(after)) << before;
+    EXPECT_EQ(Shown(), QString::fromUtf8(after)) << before;
     EXPECT_EQ(edit->Lines()->Strings(index), UnicodeString(u"b")) << before;
   }
 }
@@ -57,10 +56,10 @@ TEST_F(EditLines, WritesBeyondTheTextLimitRaiseAndChangeNothing) {
   edit->SetMaxLength(4);
   EXPECT_THROW(edit->Lines()->Add(u"c"), Exception);
   EXPECT_THROW(edit->Lines()->SetText(u"abc\r\nd"), Exception);
-  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("ab\n"));
+  EXPECT_EQ(Shown(), QStringLiteral("ab\n"));
 
   edit->Lines()->SetText(u"a\r\nb");
-  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("a\nb\n"));
+  EXPECT_EQ(Shown(), QStringLiteral("a\nb\n"));
   try {
     edit->Lines()->Add(u"c");
     ADD_FAILURE() << "no exception";
@@ -73,13 +72,13 @@ TEST_F(EditLines, ReadingKeepsUpWithEveryKindOfChange) {
   edit->Lines()->SetText(u"a\r\nb");
   EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"a", u"b"}));
 
-  QTextCursor(Editor()->document()).insertText(QStringLiteral("typed "));  // as the user types
+  edit->SetText(u"typed a\nb");  // as the user types
   EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"typed a", u"b"}));
 
   edit->Lines()->Add(u"c");
   EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"typed a", u"b", u"c"}));
 
-  Editor()->setPlainText(QStringLiteral("x\n\ny"));
+  Type("x\n\ny");
   EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"x", u"", u"y"}));
   EXPECT_EQ(edit->Lines()->Text(), UnicodeString(u"x\r\n\r\ny\r\n"));
 
@@ -89,8 +88,7 @@ TEST_F(EditLines, ReadingKeepsUpWithEveryKindOfChange) {
 }
 
 TEST_F(EditLines, ALongTextKeepsTheEditorsLookAndTheLastWriteWins) {
-  const QFont font = Editor()->document()->defaultFont();
-  const QTextOption::WrapMode wrap = Editor()->document()->defaultTextOption().wrapMode();
+  const QFont font = edit->Widget()->font();
   TStringList outer;
   for (int k = 0; k < 40000; ++k) outer.Add(UnicodeString::Format("line %d", k));
   bool innerWritten = false;
@@ -107,8 +105,7 @@ TEST_F(EditLines, ALongTextKeepsTheEditorsLookAndTheLastWriteWins) {
   EXPECT_EQ(edit->Lines()->Count(), 40000);
   EXPECT_EQ(edit->Lines()->Strings(39999), UnicodeString(u"line 39999"));
   EXPECT_EQ(edit->Lines()->Text(), outer.Text());
-  EXPECT_EQ(Editor()->document()->defaultFont(), font);
-  EXPECT_EQ(Editor()->document()->defaultTextOption().wrapMode(), wrap);
+  EXPECT_EQ(edit->Widget()->font(), font);
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include <QPlainTextEdit>
 
 #include "support/CaseName.h"
 #include "window/WindowFixture.h"
@@ -130,20 +129,20 @@ TEST_F(Commands, StringSortKeepsLongLinesWhole) {
 
 TEST_F(Commands, StringSortThatCannotBeWrittenBackLeavesTheRichEditAsItWas) {
   // Typed without a final line break: written back, the text would need one more character.
-  auto* editor = static_cast<QPlainTextEdit*>(form_->RichEdit1->Widget());
-  editor->setPlainText(QStringLiteral("b\na"));
+  TRichEdit* editor = form_->RichEdit1;
+  editor->SetText(u"b\na");
   form_->RichEdit1->SetMaxLength(3);
 
   Click(form_->Button3);
 
-  EXPECT_EQ(editor->toPlainText(), QStringLiteral("b\na"));
+  EXPECT_EQ(editor->Text(), UnicodeString(u"b\na"));
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0].message, UnicodeString(u"RichEdit line insertion error"));
   EXPECT_EQ(reports_[0].sender, form_->Button3);
 
   form_->RichEdit1->SetMaxLength(4);
   Click(form_->Button3);
-  EXPECT_EQ(editor->toPlainText(), QStringLiteral("a\nb\n"));
+  EXPECT_EQ(editor->Text(), UnicodeString(u"a\nb\n"));
   EXPECT_EQ(reports_.size(), 1u);
 }
 

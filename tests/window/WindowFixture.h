@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -52,9 +51,7 @@ class WindowFixture : public testing::Test {
   }
 
   // The editor's whole text as the user sees it.
-  static QString PlainText(const TControl* editor) {
-    return static_cast<QPlainTextEdit*>(editor->Widget())->toPlainText();
-  }
+  static QString PlainText(const TCustomMemo* editor) { return editor->Text().ToQString(); }
 
   UnicodeString PanelText(int index) const {
     return form_->StatusBar1->Panels()->Items(index)->Text();
