@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <charconv>
+#include <new>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -52,6 +53,7 @@ Editor* CreateEditor(TForm2* form, const form2::EditDescription& description) {
   editor->SetTabOrder(description.tabOrder);
   editor->SetWordWrap(false);
   editor->Lines()->SetText(description.lines);
+  editor->ClearUndo();  // the starting text is not an edit to undo
   return editor;
 }
 
@@ -62,13 +64,12 @@ TStatusBar* CreateStatusBar(TForm2* form) {
   return bar;
 }
 
-// Each line of lines parsed as a number, converted to T with wrap-around. Reads the lines' whole
-// text once.
+// Each line of the memo parsed as a number, converted to T with wrap-around. Reads the memo's
+// bytes in place.
 template <class T>
-std::vector<T> ReadNumbers(const TStrings& lines) {
-  const UnicodeString text = lines.Text();
+std::vector<T> ReadNumbers(const TCustomMemo& memo) {
   std::vector<T> values;
-  TStrings::ForEachLine(text.View(), [&values](std::u16string_view line) {
+  TStrings::ForEachLine(memo.Utf8Text(), [&values](std::string_view line) {
     values.push_back(static_cast<T>(ParseNumber(line)));
   });
   return values;
@@ -76,7 +77,7 @@ std::vector<T> ReadNumbers(const TStrings& lines) {
 
 // The values as decimal text, one per line, each followed by a line feed.
 template <class T>
-UnicodeString FormatNumbers(std::span<const T> values) {
+std::string FormatNumbers(std::span<const T> values) {
   constexpr size_t MaxDigits = 11;  // "-2147483648"
   std::string text(values.size() * (MaxDigits + 1), '\0');
   char* out = text.data();
@@ -85,19 +86,38 @@ UnicodeString FormatNumbers(std::span<const T> values) {
     *out++ = '\n';
   }
   text.resize(static_cast<size_t>(out - text.data()));
-  return UnicodeString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  return text;
 }
 
 // Replaces the memo's lines with the values, in one edit of the memo.
 template <class T>
 void ShowNumbers(std::span<const T> values) {
-  Form2->Memo1->Lines()->SetText(FormatNumbers(values));
+  Form2->Memo1->SetUtf8Lines(FormatNumbers(values));
 }
 
-// The failure raised when the engine could not sort count lines. The commands' comparators never
-// raise, so the engine fails only for want of memory.
-[[noreturn]] void RaiseSortFailure(int count) {
+[[noreturn]] void RaiseOutOfMemory(int count) {
   throw Exception(UnicodeString::Format("Not enough memory to sort %d lines", count));
+}
+
+// Runs command, the sort of the count lines of editor, with editor read-only to the user until
+// the outermost command on it ends: what the user typed meanwhile would be lost when the result
+// is written. A command for which memory runs out raises "Not enough memory to sort N lines";
+// the engine fails only for want of memory, since the commands' comparators never raise.
+template <class Command>
+void RunSortCommand(TCustomMemo* editor, int count, Command command) {
+  struct ReadOnlyWhileSorting {
+    explicit ReadOnlyWhileSorting(TCustomMemo* sorted) : memo(sorted), wasReadOnly(sorted->ReadOnly()) {
+      memo->SetReadOnly(true);
+    }
+    ~ReadOnlyWhileSorting() { memo->SetReadOnly(wasReadOnly); }
+    TCustomMemo* memo;
+    bool wasReadOnly;
+  } readOnly(editor);
+  try {
+    if (!command()) RaiseOutOfMemory(count);
+  } catch (const std::bad_alloc&) {
+    RaiseOutOfMemory(count);
+  }
 }
 
 // Reads the memo's lines as numbers of type T, sorts them under compare with progress in the
@@ -105,14 +125,17 @@ void ShowNumbers(std::span<const T> values) {
 // every failure is raised.
 template <class T>
 void SortMemoNumbers(TForm2* form, THeapSortCompare compare, void (*show)(T*, int)) {
-  std::vector<T> values = ReadNumbers<T>(*form->Memo1->Lines());
-  const int count = static_cast<int>(values.size());
-  if (count <= 0) return;
-  TStatusPanel* panel = form->StatusBar1->Panels()->Items(ProgressPanel);
-  if (HeapSortArray(values.data(), ItemSize<T>, count, compare, panel) == 0) {
-    RaiseSortFailure(count);
-  }
-  show(values.data(), count);
+  TMemo* memo = form->Memo1;
+  const int lines = memo->Lines()->Count();
+  if (lines <= 0) return;
+  RunSortCommand(memo, lines, [&] {
+    std::vector<T> values = ReadNumbers<T>(*memo);
+    const int count = static_cast<int>(values.size());
+    TStatusPanel* panel = form->StatusBar1->Panels()->Items(ProgressPanel);
+    if (HeapSortArray(values.data(), ItemSize<T>, count, compare, panel) == 0) return false;
+    show(values.data(), count);
+    return true;
+  });
 }
 
 }  // namespace
@@ -142,12 +165,16 @@ void TForm2::Button2Click(TObject*) {
 }
 
 void TForm2::Button3Click(TObject*) {
-  if (RichEdit1->Lines()->Count() == 0) return;
-  TStringList list;
-  list.SetText(RichEdit1->Lines()->Text());
-  TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
-  if (HeapSortList(&list, StringsCompare, panel) == 0) RaiseSortFailure(list.Count());
-  RichEdit1->Lines()->SetText(list.Text());
+  const int lines = RichEdit1->Lines()->Count();
+  if (lines == 0) return;
+  RunSortCommand(RichEdit1, lines, [this] {
+    TStringList list;
+    list.SetText(RichEdit1->Lines()->Text());
+    TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
+    if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
+    RichEdit1->Lines()->SetText(list.Text());
+    return true;
+  });
 }
 
 // Element j against element i: the default's descending order turned round.
@@ -193,6 +220,10 @@ int ParseDigits(const Char* c, const Char* end) {
 int ParseNumber(const AnsiString& text) {
   const char* c = text.c_str();
   return ParseDigits(c, c + std::strlen(c));  // the C library stops at the first NUL
+}
+
+int ParseNumber(std::string_view text) {
+  return ParseDigits(text.data(), text.data() + text.size());
 }
 
 int ParseNumber(std::u16string_view text) {

@@ -45,3 +45,5 @@ int ParseNumber(const AnsiString& text);
 // The same rule on UTF-16 text: only ASCII characters take part, so a line gives the same number
 // as its narrow form does.
 int ParseNumber(std::u16string_view text);
+// The same rule on UTF-8 text, with the same result for the same characters.
+int ParseNumber(std::string_view text);

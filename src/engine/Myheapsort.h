@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -113,8 +114,10 @@ class THeapSort : public TIndexHeapSort<THeapSort> {
 // keep its item count while it is sorted.
 class THeapSortStrings : public TIndexHeapSort<THeapSortStrings> {
  public:
-  // Raises Exception for a null list, std::bad_alloc when the arrays cannot be allocated.
+  // Raises Exception for a null list, std::bad_alloc when the arrays cannot be allocated. Lends
+  // the list the texts' sort keys until the sorter is destroyed.
   THeapSortStrings(TStringList* list, THeapSortStringsCompare compare);
+  ~THeapSortStrings();
 
  private:
   friend class TIndexHeapSort<THeapSortStrings>;
@@ -128,6 +131,7 @@ class THeapSortStrings : public TIndexHeapSort<THeapSortStrings> {
 
   TStringList* List;
   THeapSortStringsCompare Compare;
+  std::unique_ptr<std::uint64_t[]> Keys;  // Keys[k]: the sort key of item k, moved with it
 };
 
 // Sorts count elements of itemSize bytes at data; a null compare selects a default comparator

@@ -1,39 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a multi-line text editor as a TStrings.
 #pragma once
 
 #include <QPointer>
-#include <memory>
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include "StringList.h"
 
-class QObject;
-class QPlainTextEdit;
-class QTextDocument;
+class TPlainTextEditor;
 
-// Line i is the i-th paragraph of the editor's document. Count() leaves out a final empty line
-// after the last line break; empty lines elsewhere count. Every line written is followed by a
-// line break. With a text limit, a write that would exceed it raises Exception and leaves the
-// editor as it was.
+// Line i is the i-th line of the editor's text, a line ending at CR LF, a lone CR or a lone LF.
+// Count() leaves out a final empty line after the last line break; empty lines elsewhere count.
+// Every line written is followed by a line break (LF). A write replaces the text in one step the
+// user can undo; with a text limit, a write that would exceed it raises Exception, and a write
+// that fails for any reason leaves the editor's text exactly as it was and raises.
 //
-// Reading takes the document's text once and keeps its lines until the document changes, so
-// Count() and Strings(i) cost the same for every line of a long text.
+// The editor keeps its text as UTF-8 bytes; lines are decoded when they are read.
 class TEditLines : public TStrings {
  public:
-  explicit TEditLines(QPlainTextEdit* editor);
-  ~TEditLines() override;
+  explicit TEditLines(TPlainTextEditor* editor);
 
   int Count() const override;
   UnicodeString Strings(int index) const override;
   int Add(const UnicodeString& line) override;
   void Clear() override;
-  // The whole text in one pass over the document.
+  // The whole text in one pass over the editor's bytes.
   UnicodeString Text() const override;
-  // Replaces all lines in one edit of the document. A long text is laid out into a new document
-  // on a worker thread while the window goes on processing its messages; the new document then
-  // takes the old one's place. If anything fails, the editor keeps its old text and the failure
-  // is raised.
   void SetText(const UnicodeString& text) override;
+  // Replaces the lines with those of text given as UTF-8, as SetText does.
+  void SetUtf8Text(std::string_view text);
 
   // The most characters the editor may hold, a line break counting as one; 0 means no limit.
   void SetMaxLength(int maxLength) { maxLength_ = maxLength; }
@@ -41,22 +37,11 @@ class TEditLines : public TStrings {
   void SetOverflowMessage(const UnicodeString& message) { overflowMessage_ = message; }
 
  private:
-  // The document's text and where each of its lines starts, taken at one moment.
-  struct Snapshot {
-    QString text;                   // paragraphs separated by U+2029, as the document keeps them
-    std::vector<qsizetype> starts;  // one per line, plus one past the end of the last line
-    int Count() const { return static_cast<int>(starts.size()) - 1; }
-  };
+  // The editor's characters, UTF-16 units, a line break counting as one.
+  std::size_t Characters() const;
+  void RequireRoom(std::size_t characters) const;
 
-  const Snapshot& Lines() const;
-  void Invalidate() { snapshot_.reset(); }
-  void RequireRoom(qsizetype characters) const;
-  void ReplaceDocument(std::unique_ptr<QTextDocument> document);
-  void WatchDocument();
-
-  QPointer<QPlainTextEdit> editor_;
-  std::unique_ptr<QObject> watcher_;  // ties the document's change signal to this object's life
-  mutable std::unique_ptr<Snapshot> snapshot_;
+  QPointer<TPlainTextEditor> editor_;
   int maxLength_ = 0;
   UnicodeString overflowMessage_ = u"Text limit exceeded";
 };

@@ -1,22 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Memo.h"
 
-#include <QPlainTextEdit>
+#include <string>
+
+#include "PlainTextEditor.h"
+#include "Utf8.h"
 
 TCustomMemo::TCustomMemo(TForm* form)
-    : TControl(form, new QPlainTextEdit),  // the form's widget takes the editor
-      editor_(static_cast<QPlainTextEdit*>(Widget())),
+    : TControl(form, new TPlainTextEditor),  // the form's widget takes the editor
+      editor_(static_cast<TPlainTextEditor*>(Widget())),
       lines_(std::make_unique<TEditLines>(editor_)) {}
 
 UnicodeString TCustomMemo::Text() const {
-  return UnicodeString(editor_->toPlainText());
+  const std::string_view bytes = editor_->Bytes();
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  auto* units = reinterpret_cast<char16_t*>(text.data());
+  text.truncate(DecodeUtf8(bytes, units) - units);
+  return UnicodeString(std::move(text));
 }
 
 void TCustomMemo::SetText(const UnicodeString& text) {
-  editor_->setPlainText(text.ToQString());
+  std::string bytes;
+  AppendUtf8(text.View(), bytes);
+  editor_->ReplaceAll(bytes);
+}
+
+std::string_view TCustomMemo::Utf8Text() const {
+  return editor_->Bytes();
+}
+
+void TCustomMemo::SetReadOnly(bool readOnly) {
+  editor_->SetBusy(readOnly);
+}
+
+bool TCustomMemo::ReadOnly() const {
+  return editor_->Busy();
+}
+
+void TCustomMemo::ClearUndo() {
+  editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }
 
 void TCustomMemo::SetWordWrap(bool wordWrap) {
-  editor_->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  editor_->setWrapMode(wordWrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
 }
 
 TRichEdit::TRichEdit(TForm* form) : TCustomMemo(form) {

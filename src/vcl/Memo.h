@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multi-line plain-text editors: TMemo and TRichEdit.
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "Controls.h"
 #include "EditLines.h"
 
-class QPlainTextEdit;
+class TPlainTextEditor;
 
 class TCustomMemo : public TControl {
  public:
@@ -16,6 +18,18 @@ class TCustomMemo : public TControl {
   UnicodeString Text() const;
   // Replaces the whole text as a paste would, line breaks as given.
   void SetText(const UnicodeString& text);
+  // The whole text as UTF-8 bytes, in place: valid until the text next changes. Reading it
+  // copies nothing.
+  std::string_view Utf8Text() const;
+  // Replaces the lines with those of text given as UTF-8, as Lines()->SetText does.
+  void SetUtf8Lines(std::string_view text) { lines_->SetUtf8Text(text); }
+
+  // A read-only editor takes no keystrokes, pastes or drops from the user and shows the window's
+  // colour behind its text; the caret, the selection and the layer's own writes go on.
+  void SetReadOnly(bool readOnly);
+  bool ReadOnly() const;
+  // Forgets what Ctrl+Z could undo.
+  void ClearUndo();
   void SetWordWrap(bool wordWrap);
 
  protected:
@@ -23,7 +37,7 @@ class TCustomMemo : public TControl {
   TEditLines* EditLines() const { return lines_.get(); }
 
  private:
-  QPlainTextEdit* editor_;
+  TPlainTextEditor* editor_;
   std::unique_ptr<TEditLines> lines_;
 };
 

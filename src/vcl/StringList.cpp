@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "StringList.h"
 
 #include <algorithm>
@@ -37,18 +38,6 @@ namespace {
 // Code units compared per step of CompareCodeUnits: as many as one 64-bit word holds.
 constexpr size_t UnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
 
-// Sort key of text: its first UnitsPerWord code units, the first in the highest bits, missing
-// units as zeros. Where two keys differ, the first differing unit is one both texts have, or the
-// text that has no unit there ended first: either way the keys order the texts. Equal keys decide
-// nothing (a text may end in a NUL unit, or go on past the key).
-std::uint64_t SortKey(std::u16string_view text) {
-  std::uint64_t key = 0;
-  for (size_t k = 0; k < UnitsPerWord; ++k) {
-    key = key << 16 | (k < text.size() ? std::uint64_t{text[k]} : 0u);
-  }
-  return key;
-}
-
 // -1, 0 or 1 as a sorts before, with or after b: unsigned code units, first difference
 // deciding, a text that ends first being smaller.
 int CompareCodeUnits(std::u16string_view a, std::u16string_view b) {
@@ -75,18 +64,51 @@ int CompareCodeUnits(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
+std::uint64_t TStringList::SortKey(std::u16string_view text) {
+  std::uint64_t key = 0;
+  for (size_t k = 0; k < UnitsPerWord; ++k) {
+    key = key << 16 | (k < text.size() ? std::uint64_t{text[k]} : 0u);
+  }
+  return key;
+}
+
 UnicodeString TStringList::Strings(int index) const {
-  return At(index).text;
+  return UnicodeString(View(index));
+}
+
+void TStringList::Clear() {
+  items_.clear();
+  text_.clear();
+}
+
+UnicodeString TStringList::Text() const {
+  qsizetype length = 0;
+  for (const Item& item : items_) length += item.length + 2;
+  QString text(length, Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  for (const Item& item : items_) {
+    out = std::copy_n(ViewOf(item).data(), item.length, out);
+    *out++ = u'\r';
+    *out++ = u'\n';
+  }
+  return UnicodeString(std::move(text));
+}
+
+void TStringList::SetText(const UnicodeString& text) {
+  std::vector<Item> items;
+  const std::u16string_view units = text.View();
+  ForEachLine(units, [&items, &units](std::u16string_view line) {
+    items.push_back({line.data() - units.data(), static_cast<qsizetype>(line.size()), nullptr});
+  });
+  items_ = std::move(items);
+  text_ = text.ToQString();  // shared with the caller's text, not copied
 }
 
 int TStringList::AddObject(const UnicodeString& line, TObject* object) {
-  keys_.push_back(SortKey(line.View()));
-  try {
-    items_.push_back(Item{line, object});
-  } catch (...) {
-    keys_.pop_back();  // both arrays keep their items when either cannot grow
-    throw;
-  }
+  const Item item{text_.size(), line.Length(), object};
+  items_.reserve(items_.size() + 1);  // both grow, or neither
+  text_ += line.ToQString();
+  items_.push_back(item);
   return Count() - 1;
 }
 
@@ -98,7 +120,10 @@ void TStringList::Exchange(int index1, int index2) {
   RequireListIndex(index1, Count());
   RequireListIndex(index2, Count());
   std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
-  std::swap(keys_[static_cast<size_t>(index1)], keys_[static_cast<size_t>(index2)]);
+}
+
+std::u16string_view TStringList::View(int index) const {
+  return ViewOf(At(index));
 }
 
 const TStringList::Item& TStringList::At(int index) const {
@@ -106,11 +131,18 @@ const TStringList::Item& TStringList::At(int index) const {
   return items_[static_cast<size_t>(index)];
 }
 
+std::u16string_view TStringList::ViewOf(const Item& item) const {
+  return {reinterpret_cast<const char16_t*>(text_.constData()) + item.offset,
+          static_cast<size_t>(item.length)};
+}
+
 int TStringList::CompareTexts(int index1, int index2) const {
   RequireListIndex(index1, Count());
   RequireListIndex(index2, Count());
   const auto k1 = static_cast<size_t>(index1);
   const auto k2 = static_cast<size_t>(index2);
-  if (keys_[k1] != keys_[k2]) return keys_[k1] < keys_[k2] ? -1 : 1;
-  return CompareCodeUnits(items_[k1].text.View(), items_[k2].text.View());
+  if (sortKeys_ != nullptr && sortKeys_[k1] != sortKeys_[k2]) {
+    return sortKeys_[k1] < sortKeys_[k2] ? -1 : 1;
+  }
+  return CompareCodeUnits(ViewOf(items_[k1]), ViewOf(items_[k2]));
 }

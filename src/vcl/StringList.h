@@ -23,22 +23,25 @@ class TStrings : public TObject {
   virtual UnicodeString Text() const;
   virtual void SetText(const UnicodeString& text);
 
-  // Calls visit with each line of text (without its break), split as SetText() splits them.
-  template <class Visit>
-  static void ForEachLine(std::u16string_view text, Visit visit);
+  // Calls visit with each line of text (without its break), split as SetText() splits them;
+  // text may be UTF-16 or UTF-8, whose breaks are the same bytes.
+  template <class Char, class Visit>
+  static void ForEachLine(std::basic_string_view<Char> text, Visit visit);
   // The lines joined, each followed by CR LF.
   static UnicodeString JoinLines(const std::vector<UnicodeString>& lines);
 };
 
-template <class Visit>
-void TStrings::ForEachLine(std::u16string_view text, Visit visit) {
+template <class Char, class Visit>
+void TStrings::ForEachLine(std::basic_string_view<Char> text, Visit visit) {
+  constexpr Char Breaks[] = {Char('\r'), Char('\n')};
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find_first_of(u"\r\n", start);
-    if (end == std::u16string_view::npos) end = text.size();
+    size_t end = text.find_first_of(std::basic_string_view<Char>(Breaks, 2), start);
+    if (end == std::basic_string_view<Char>::npos) end = text.size();
     visit(text.substr(start, end - start));
     start = end + 1;  // past the break; at the end this only leaves the loop
-    if (end < text.size() && text[end] == u'\r' && start < text.size() && text[start] == u'\n') {
+    if (end < text.size() && text[end] == Char('\r') && start < text.size() &&
+        text[start] == Char('\n')) {
       ++start;  // CR LF is one break
     }
   }
@@ -50,10 +53,10 @@ class TStringList : public TStrings {
   // Final, so that CompareTexts reads the texts this returns.
   UnicodeString Strings(int index) const final;
   int Add(const UnicodeString& line) override { return AddObject(line, nullptr); }
-  void Clear() override {
-    items_.clear();
-    keys_.clear();
-  }
+  void Clear() override;
+
+  UnicodeString Text() const override;
+  void SetText(const UnicodeString& text) override;
 
   // Appends a line with an attached object (not owned) and returns its index.
   int AddObject(const UnicodeString& line, TObject* object);
@@ -62,23 +65,35 @@ class TStringList : public TStrings {
   // Swaps two items, text and object; raises Exception for an index outside 0 ... Count() - 1.
   virtual void Exchange(int index1, int index2);
 
+  // The code units of item index, in place: valid until the list next changes. Raises
+  // Exception for an index outside 0 ... Count() - 1.
+  std::u16string_view View(int index) const;
+
   // Compares the texts of two items code unit by code unit as unsigned 16-bit numbers, the first
   // difference deciding and a text that ends first being smaller: negative, zero or positive as
   // text index1 sorts before, with or after text index2. Reads the items in place, copying no
   // text. Raises Exception for an index outside 0 ... Count() - 1.
   int CompareTexts(int index1, int index2) const;
 
+  // Sort keys a sorter keeps for the items while it sorts them: keys[k] belongs to item k, and
+  // keys that differ order their texts as the texts do (see SortKey). CompareTexts consults them
+  // first. The sorter keeps them in step with its exchanges and detaches them (null) when done.
+  void UseSortKeys(const std::uint64_t* keys) { sortKeys_ = keys; }
+  // The sort key of a text: its first four code units, the first in the highest bits, missing
+  // units as zeros. Where two keys differ, they order the texts; equal keys decide nothing.
+  static std::uint64_t SortKey(std::u16string_view text);
+
  private:
   struct Item {
-    UnicodeString text;
+    qsizetype offset;  // into text_
+    qsizetype length;
     TObject* object;
   };
 
   const Item& At(int index) const;
+  std::u16string_view ViewOf(const Item& item) const;
 
+  QString text_;  // every item's units, and whatever lay between them in a text SetText shared
   std::vector<Item> items_;
-  // keys_[k] is the sort key of items_[k].text (see SortKey in the source): keys that differ
-  // order their texts as the texts do, so most comparisons read 8 bytes per item from this
-  // dense array and no text. Every change of items_ makes the same change here.
-  std::vector<std::uint64_t> keys_;
+  const std::uint64_t* sortKeys_ = nullptr;
 };

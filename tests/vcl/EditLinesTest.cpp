@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/MessagePumpProbe.h"
 #include "vcl/Exception.h"
 #include "vcl/Form.h"
 #include "vcl/Memo.h"
@@ -87,24 +86,16 @@ TEST_F(EditLines, ReadingKeepsUpWithEveryKindOfChange) {
   EXPECT_EQ(edit->Lines()->Text(), UnicodeString());
 }
 
-TEST_F(EditLines, ALongTextKeepsTheEditorsLookAndTheLastWriteWins) {
+TEST_F(EditLines, ALongTextIsWrittenWholeAndKeepsTheEditorsFont) {
   const QFont font = edit->Widget()->font();
-  TStringList outer;
-  for (int k = 0; k < 40000; ++k) outer.Add(UnicodeString::Format("line %d", k));
-  bool innerWritten = false;
-  MessagePumpProbe probe(nullptr, [&] {
-    if (innerWritten) return;
-    innerWritten = true;  // while the outer text is laid out
-    edit->Lines()->SetText(u"inner");
-    EXPECT_EQ(Lines(), std::vector<std::u16string>{u"inner"});
-  });
+  TStringList lines;
+  for (int k = 0; k < 40000; ++k) lines.Add(UnicodeString::Format("line %d", k));
 
-  edit->Lines()->SetText(outer.Text());
+  edit->Lines()->SetText(lines.Text());
 
-  EXPECT_TRUE(innerWritten) << "messages were processed during the write";
   EXPECT_EQ(edit->Lines()->Count(), 40000);
   EXPECT_EQ(edit->Lines()->Strings(39999), UnicodeString(u"line 39999"));
-  EXPECT_EQ(edit->Lines()->Text(), outer.Text());
+  EXPECT_EQ(edit->Lines()->Text(), lines.Text());
   EXPECT_EQ(edit->Widget()->font(), font);
 }
 

@@ -85,7 +85,8 @@ TEST(ParseNumber, FollowsTheCLibraryRules) {
       {"\xe6\x8e\x92", 0},
   };
   for (const auto& [text, value] : cases) {
-    EXPECT_EQ(ParseNumber(text), value) << text;
+    EXPECT_EQ(ParseNumber(AnsiString{text}), value) << text;
+    EXPECT_EQ(ParseNumber(std::string_view(text)), value) << text << " as UTF-8";
     const UnicodeString wide(AnsiString{text});
     EXPECT_EQ(ParseNumber(wide.View()), value) << text << " as UTF-16";
   }

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// UTF-16 to UTF-8 and back, for editors that keep their text as UTF-8 bytes.
+//
+// Any UTF-16 text survives the round trip: a surrogate without its partner (which UTF-8 cannot
+// express) is written as the three bytes its code point would take, as WTF-8 does, and read back
+// as that unit. Bytes that form no sequence read as U+FFFD, one for each byte.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Appends text, encoded, to out.
+void AppendUtf8(std::u16string_view text, std::string& out);
+// Writes bytes, decoded, from out on, and returns the end of what it wrote: never more units
+// than bytes.
+char16_t* DecodeUtf8(std::string_view bytes, char16_t* out);
+
+// The number of UTF-16 code units that bytes decode to, without decoding them.
+std::size_t Utf16Length(std::string_view bytes);
