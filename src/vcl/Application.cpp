@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -57,14 +59,6 @@ void TApplication::ProcessMessages() {
                                                 : QEventLoop::AllEvents);
 }
 
-void TApplication::ProcessMessagesUntil(const std::function<bool()>& done) {
-  // A poll rather than a nested event loop: a quit request ends every running event loop at
-  // once, and the caller must still see its work through.
-  do {
-    ProcessMessages();
-  } while (!done());
-}
-
 void TApplication::HandleException(TObject* sender) {
   try {
     throw;
@@ -102,7 +96,11 @@ UnicodeString TApplication::Title() const {
 void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept {
   struct Nesting {
     explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
-    ~Nesting() { --depth_; }
+    ~Nesting() {
+      // A burst of nested commands frees hundreds of megabytes in pieces the allocator would
+      // otherwise keep for good.
+      if (--depth_ == 0) malloc_trim(0);
+    }
     int& depth_;
   } nesting(Application->handlerDepth_);
   try {

@@ -48,9 +48,6 @@ class TApplication : public TComponent {
   // MaxNestedHandlers event handlers are running, user input waits in the queue for an outer
   // level to take it; paint, timer and close events are still dispatched.
   void ProcessMessages();
-  // Dispatches events, as ProcessMessages does, until done() returns true. done may block for a
-  // short while (a few milliseconds) to wait for the work it checks on.
-  void ProcessMessagesUntil(const std::function<bool()>& done);
 
   // Event handlers running now, nested inside one another's message processing.
   int HandlerDepth() const { return handlerDepth_; }
@@ -85,5 +82,6 @@ class TApplication : public TComponent {
 extern TApplication* Application;
 
 // Runs an event handler for sender. No exception leaves it: one that leaves the handler goes to
-// Application->HandleException, and the caller's event loop goes on.
+// Application->HandleException, and the caller's event loop goes on. When the outermost handler
+// ends, the memory its commands freed goes back to the system.
 void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept;

@@ -99,4 +99,45 @@ TEST_F(EditLines, ALongTextIsWrittenWholeAndKeepsTheEditorsFont) {
   EXPECT_EQ(edit->Widget()->font(), font);
 }
 
+// Lines no text box would show as they are: each must come back from the editor unit for unit,
+// and the whole text with them.
+TEST_F(EditLines, EveryLineSurvivesTheRoundTrip) {
+  const std::vector<std::u16string> awkward = {
+      std::u16string(u"a\0b", 3),            // NUL inside
+      std::u16string(1, u'\xD800'),          // lone high surrogate
+      std::u16string(u"x\xDC00y", 3),        // lone low surrogate
+      std::u16string(u"\xDBFF\xDFFF"),      // the last code point, as a pair
+      u"line\u2028separator\u2029paragraph",  // not breaks here
+      u"排序 ✓ \U0001F600",
+      std::u16string(u"\xFFFD\x7F\x80", 3),
+      u"",
+      std::u16string(100000, u'w'),
+  };
+  TStringList list;
+  for (const std::u16string& line : awkward) list.Add(UnicodeString(line));
+
+  edit->Lines()->SetText(list.Text());
+
+  EXPECT_EQ(Lines(), awkward);
+  EXPECT_EQ(edit->Lines()->Text(), list.Text());
+  edit->SetText(list.Text());  // the whole text as typed, CR LF breaks included
+  EXPECT_EQ(edit->Text(), list.Text());
+  EXPECT_EQ(Lines(), awkward);
+}
+
+TEST_F(EditLines, TextOfOnlyBreaksIsThatManyEmptyLines) {
+  edit->SetText(u"\r\n\r\n\n\r");
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"", u"", u"", u""}));
+  edit->Lines()->SetText(edit->Lines()->Text());
+  EXPECT_EQ(Shown(), QStringLiteral("\n\n\n\n"));
+}
+
+TEST_F(EditLines, ALineOfTenMillionCharactersStaysWhole) {
+  const std::u16string line(10'000'000, u'8');
+  edit->Lines()->SetText(UnicodeString(line + u"\r\n1"));
+  ASSERT_EQ(edit->Lines()->Count(), 2);
+  EXPECT_EQ(edit->Lines()->Strings(0).View(), line);
+  EXPECT_EQ(edit->Lines()->Strings(1), UnicodeString(u"1"));
+}
+
 }  // namespace

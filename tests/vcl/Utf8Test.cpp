@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vcl/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::u16string Decode(std::string_view bytes) {
+  std::u16string units(bytes.size(), u'\0');
+  units.resize(static_cast<size_t>(DecodeUtf8(bytes, units.data()) - units.data()));
+  return units;
+}
+
+std::string Encode(std::u16string_view units) {
+  std::string bytes;
+  AppendUtf8(units, bytes);
+  return bytes;
+}
+
+TEST(Utf8, EncodesAsUtf8AndLoneSurrogatesAsTheirOwnThreeBytes) {
+  const std::pair<std::u16string, std::string> cases[] = {
+      {u"", ""},
+      {std::u16string(u"a\0", 2), std::string("a\0", 2)},
+      {u"\u00E9", "\xC3\xA9"},
+      {u"\u6392", "\xE6\x8E\x92"},
+      {u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {std::u16string(1, u'\xD800'), "\xED\xA0\x80"},
+      {std::u16string(u"\xDFFFz", 2), "\xED\xBF\xBFz"},
+      {std::u16string(u"\xD83D\xD83D\xDE00", 3), "\xED\xA0\xBD\xF0\x9F\x98\x80"},
+  };
+  for (const auto& [units, bytes] : cases) {
+    EXPECT_EQ(Encode(units), bytes);
+    EXPECT_EQ(Decode(bytes), units);
+    EXPECT_EQ(Utf16Length(bytes), units.size());
+  }
+}
+
+TEST(Utf8, ReadsEveryByteThatFormsNoSequenceAsOneReplacementCharacter) {
+  const std::pair<std::string, std::u16string> cases[] = {
+      {"\x80", u"\uFFFD"},                       // a continuation alone
+      {"\xC3", u"\uFFFD"},                       // cut short at the end
+      {"\xE6\x8Ez", u"\uFFFD\uFFFDz"},           // cut short before another character
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},             // overlong
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xFF", u"\uFFFD"},
+  };
+  for (const auto& [bytes, units] : cases) {
+    EXPECT_EQ(Decode(bytes), units);
+    EXPECT_EQ(Utf16Length(bytes), units.size());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editors as a user meets them: undo of a sort, keys held off while a sort runs, Tab, input
+// methods, and what assistive technology reads.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <functional>
+#include <string>
+
+#include "support/CaseName.h"
+#include "support/MessagePumpProbe.h"
+#include "window/WindowFixture.h"
+
+namespace {
+
+using Editors = WindowFixture;
+
+std::vector<std::u16string> Numbers(int count) {
+  std::vector<std::u16string> lines;
+  for (int k = 0; k < count; ++k) {
+    const std::string text = std::to_string((k * 7919) % 20011 - 10000);
+    lines.emplace_back(text.begin(), text.end());
+  }
+  return lines;
+}
+
+struct UndoCase {
+  const char* name;
+  int button;  // 1 "Integer排序", 2 "Short排序", 3 "Strings排序"
+};
+
+class UndoOfASort : public WindowFixture, public testing::WithParamInterface<UndoCase> {};
+
+TEST_P(UndoOfASort, CtrlZBringsBackTheTextBeforeItAndCtrlYRedoesIt) {
+  const bool strings = GetParam().button == 3;
+  TCustomMemo* editor = strings ? static_cast<TCustomMemo*>(form_->RichEdit1) : form_->Memo1;
+  TButton* button = GetParam().button == 1   ? form_->Button1
+                    : GetParam().button == 2 ? form_->Button2
+                                             : form_->Button3;
+  editor->SetText(u"b9\r\n\r\nA10\n 7\rz");  // every kind of break, no final one
+  const UnicodeString before = editor->Text();
+  Click(button);
+  const UnicodeString sorted = editor->Text();
+  ASSERT_NE(sorted, before);
+
+  QTest::keyClick(editor->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor->Text(), before);
+  QTest::keyClick(editor->Widget(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(editor->Text(), sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UndoOfASort,
+                         testing::Values(UndoCase{"Integer", 1}, UndoCase{"Short", 2},
+                                         UndoCase{"Strings", 3}),
+                         CaseName());
+
+TEST_F(Editors, TheStartingTextIsNoEditToUndo) {
+  const UnicodeString start = form_->Memo1->Text();
+  QTest::keyClick(form_->Memo1->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form_->Memo1->Text(), start);
+}
+
+TEST_F(Editors, KeysAndPastesWaitOutASortAndTheEditorTakesThemAfterwards) {
+  SetLines(form_->Memo1->Lines(), Numbers(5000));
+  QApplication::clipboard()->setText(QStringLiteral("123\n"));
+  QWidget* memo = form_->Memo1->Widget();
+  int pumps = 0;
+  bool readOnlyEveryTime = true;
+  bool textKeptEveryTime = true;
+  UnicodeString before;
+  MessagePumpProbe probe(nullptr, [&] {
+    if (pumps++ == 0) before = form_->Memo1->Text();
+    readOnlyEveryTime &= form_->Memo1->ReadOnly() && !form_->RichEdit1->ReadOnly();
+    QTest::keyClicks(memo, QStringLiteral("99"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    textKeptEveryTime &= form_->Memo1->Text() == before;
+  });
+
+  Click(form_->Button1);
+
+  EXPECT_GT(pumps, 1);
+  EXPECT_TRUE(readOnlyEveryTime);
+  EXPECT_TRUE(textKeptEveryTime) << "the user changed the text of a running sort";
+  EXPECT_FALSE(form_->Memo1->ReadOnly());
+  EXPECT_EQ(form_->Memo1->Lines()->Count(), 5000);
+  EXPECT_EQ(form_->Memo1->Lines()->Strings(0), UnicodeString(u"-10000"));
+
+  QTest::keyClicks(memo, QStringLiteral("7"));  // editable again: at the caret, the start
+  EXPECT_EQ(form_->Memo1->Lines()->Strings(0), UnicodeString(u"7-10000"));
+}
+
+TEST_F(Editors, ANestedCommandOnTheSameEditorLeavesItReadOnlyUntilTheOuterOneEnds) {
+  SetLines(form_->Memo1->Lines(), Numbers(5000));
+  bool readOnlyAfterInner = false;
+  bool innerRan = false;
+  MessagePumpProbe probe(nullptr, [&] {
+    if (innerRan) return;
+    innerRan = true;
+    Click(form_->Button2);
+    readOnlyAfterInner = form_->Memo1->ReadOnly();
+  });
+  Click(form_->Button1);
+  EXPECT_TRUE(innerRan);
+  EXPECT_TRUE(readOnlyAfterInner);
+  EXPECT_FALSE(form_->Memo1->ReadOnly());
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(Editors, TabMovesTheFocusOnInsteadOfInsertingATab) {
+  QApplication::setActiveWindow(form_->Widget());
+  form_->Memo1->Widget()->setFocus();
+  ASSERT_TRUE(form_->Memo1->Widget()->hasFocus());
+  const UnicodeString before = form_->Memo1->Text();
+
+  QTest::keyClick(form_->Memo1->Widget(), Qt::Key_Tab);
+
+  EXPECT_EQ(form_->Memo1->Text(), before);
+  EXPECT_TRUE(form_->RichEdit1->Widget()->hasFocus()) << "the next control in tab order";
+}
+
+TEST_F(Editors, InputMethodsCommitTheirText) {
+  form_->Memo1->SetText(u"");
+  QInputMethodEvent composing(QStringLiteral("pai"), {});
+  QCoreApplication::sendEvent(form_->Memo1->Widget(), &composing);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("排序"));
+  QCoreApplication::sendEvent(form_->Memo1->Widget(), &commit);
+  EXPECT_EQ(form_->Memo1->Text(), UnicodeString(u"排序"));
+}
+
+TEST_F(Editors, AssistiveTechnologyReadsTheTextOfEachEditor) {
+  for (TCustomMemo* editor : {static_cast<TCustomMemo*>(form_->Memo1),
+                              static_cast<TCustomMemo*>(form_->RichEdit1)}) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(editor->Widget());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString whole = editor->Text().ToQString();
+    EXPECT_EQ(text->text(0, text->characterCount()), whole);
+  }
+}
+
+}  // namespace
