@@ -90,6 +90,9 @@ std::string_view TPlainTextEditor::Bytes() const {
 void TPlainTextEditor::ReplaceAll(std::string_view bytes) {
   const WritableForWrite writable(*this);
   const std::string old(Bytes());  // to put back if the write fails half way
+  // Each replacement holds both whole texts in the undo history; kept for every sort, a burst of
+  // clicks would hold hundreds of megabytes for good.
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
   // Room for the new text first: if that fails, nothing has changed yet.
   Send(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
   try {

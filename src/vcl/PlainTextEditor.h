@@ -19,8 +19,8 @@ class TPlainTextEditor : public QsciScintilla {
   // The whole text, UTF-8, in place: valid until the text next changes.
   std::string_view Bytes() const;
   // Replaces the whole text with bytes (UTF-8, any bytes allowed, NUL included) in one step the
-  // user can undo, the caret at the start. When it fails the editor keeps its old text exactly,
-  // and the failure is raised.
+  // user can undo, the caret at the start; it becomes the only step Ctrl+Z can undo. When it
+  // fails the editor keeps its old text exactly, and the failure is raised.
   void ReplaceAll(std::string_view bytes);
 
   // Read-only to the user while a command works on the text; programmatic writes still go
