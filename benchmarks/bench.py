@@ -96,6 +96,8 @@ def run_gbench(binary, out_json, pattern, repetitions):
         row["run_name"] = row["run_name"].removesuffix("/iterations:1").removesuffix("/real_time")
         if row.get("aggregate_name") == "median":
             medians[row["run_name"]] = row
+        if row.get("error_occurred"):  # a failed or unsorted sort: no aggregates, no figures
+            log(f"{row['run_name']}: {row.get('error_message')}")
     for row in rows:
         if row.get("aggregate_name") == "cv" and row["run_name"] in medians:
             medians[row["run_name"]]["cv"] = row["cpu_time"]
@@ -164,7 +166,7 @@ def figures(runs, pastes, burst, engine, panel):
         key = f"{command}/{lines}/"
         out[key + "sorted"] = f"{len(good)}/{len(reps)}"
         for field in ("click_ms", "readout_ms", "sort_ms", "writeback_ms", "longest_gap_ms",
-                      "longest_gap_sort_ms", "repaint_after_ms"):
+                      "longest_gap_sort_ms"):
             out[key + field] = median([r["click"].get(field) for r in good])
         out[key + "peak_mib"] = median([r["click"]["peak_click_kib"] / 1024 for r in good])
         out[key + "gnu_sort_ms"] = median([r["sort_ms"] for r in reps])
@@ -297,7 +299,8 @@ def figures_section(facts, figs, config, compare_text):
              f"{fmt(figs['burst/before_mib'])} MiB before, {fmt(figs['burst/after_mib'])} MiB "
              "after the last command ended")
     paste_lines = config["paste_lines"]
-    o3 = f"\n### -O2 against -O3 (compare.py)\n\n```\n{compare_text}\n```\n" if compare_text else ""
+    o3 = (f"\n### -O3 against -O2 (compare.py: medians' relative change)\n\n"
+          f"```\n{compare_text}\n```\n" if compare_text else "")
     return f"""{BEGIN}
 Run by `scripts/bench{' --quick' if facts['quick'] else ''}` on {facts['date']} from commit
 {revision}, in {facts['minutes']:.1f} minutes, on {os.cpu_count()} × {facts['cpu']}, load average
@@ -369,10 +372,13 @@ def main():
     if args.o3:
         run_gbench(Path(f"{args.build}-O3") / "benchmarks/heapsort_benchmark",
                    work / "engine-O3.json", suite, 3)
-        compare_text = subprocess.run(
+        compared = subprocess.run(
             [sys.executable, "/usr/share/benchmark/compare.py", "--no-color", "-a", "benchmarks",
              str(work / "engine-O2.json"), str(work / "engine-O3.json")],
-            capture_output=True, text=True, check=True).stdout.strip()
+            capture_output=True, text=True, check=True).stdout.splitlines()
+        # The header and the medians' relative changes (-0.10: -O3 is 10 % faster).
+        compare_text = "\n".join(compared[1:3] + [line for line in compared if "_median" in line
+                                                  and not line.startswith("calls/")])
     log("progress panel")
     panel = run_gbench(args.build / "benchmarks/window_benchmark", work / "panel.json",
                        f"^BM_ProgressPanel/.*/{config['panel_lines']}/", 5)
