@@ -164,7 +164,7 @@ bool WaitForAnswer() {
       &receiver, [&answered] { answered = true; }, Qt::QueuedConnection);
   const auto deadline = Clock::now() + AnswerBound;
   while (!answered && Clock::now() < deadline) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    QCoreApplication::processEvents();  // returns once what is pending has been handled
   }
   return answered;
 }

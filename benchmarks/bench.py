@@ -165,8 +165,8 @@ def figures(runs, pastes, burst, engine, panel):
         good = [r for r in reps if r["click"]["ok"]]
         key = f"{command}/{lines}/"
         out[key + "sorted"] = f"{len(good)}/{len(reps)}"
-        for field in ("click_ms", "readout_ms", "sort_ms", "writeback_ms", "longest_gap_ms",
-                      "longest_gap_sort_ms"):
+        for field in ("click_ms", "readout_ms", "sort_ms", "writeback_ms", "repaint_after_ms",
+                      "longest_gap_ms", "longest_gap_sort_ms"):
             out[key + field] = median([r["click"].get(field) for r in good])
         out[key + "peak_mib"] = median([r["click"]["peak_click_kib"] / 1024 for r in good])
         out[key + "gnu_sort_ms"] = median([r["sort_ms"] for r in reps])
@@ -221,7 +221,8 @@ def targets_table(figs):
 
 def window_table(figs, sizes):
     columns = [("click_ms", "Click ms"), ("readout_ms", "Read-out"), ("sort_ms", "Sort"),
-               ("writeback_ms", "Write-back"), ("longest_gap_ms", "Longest stretch ms"),
+               ("writeback_ms", "Write-back"), ("repaint_after_ms", "Repaint after"),
+               ("longest_gap_ms", "Longest stretch ms"),
                ("longest_gap_sort_ms", "… in sort phase"), ("peak_mib", "Peak MiB"),
                ("gnu_sort_ms", "GNU sort ms"), ("vs_sort", "÷ GNU sort"), ("vim_ms", "vim ms"),
                ("vs_vim", "÷ vim"), ("sorted", "Sorted runs")]
