@@ -1,28 +1,34 @@
-// Drives the window as a user would and watches it from outside, for scripts/bench. Prints one
-// JSON object on standard output; exits with status 1 when the command left its editor out of
-// order or with lines lost, so a broken sort cannot pass for a fast one.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Drives the window as a user would and watches it from outside, for scripts/bench. It reaches
+// the editors only through the layer (Lines(), Text(), SetText(), Widget() as a plain QWidget),
+// so it measures whatever widget the layer puts behind them. Prints one JSON object on standard
+// output; exits with status 1 when an editor ends up out of order or with lines lost, so a broken
+// command cannot pass for a fast one.
 //
 //   window_driver click integer|short|strings FILE
-//     Shows the window, fills the memo (integer, short) or the rich edit (strings) with the lines
-//     of FILE, clicks the command's button and times the click: read-out, sort and write-back,
-//     the longest stretch without event processing, overall and while sorting, and the memory.
-//   window_driver panel-cost FILE PAIRS
-//     Sorts the numbers of FILE with HeapSortArray, PAIRS times with the shown window's progress
-//     panel and PAIRS times with no panel, alternately, and prints every time.
+//     Fills the memo (integer, short) or the rich edit (strings) with FILE's lines, clicks the
+//     command's button and times the click, its phases, its longest stretch without event
+//     processing and the process's peak memory during it.
+//   window_driver paste FILE
+//     Puts FILE's text on the clipboard and presses Ctrl+V in the empty memo; times it until the
+//     window answers again, that is until an event posted right after the key press is handled.
+//   window_driver burst FILE CLICKS
+//     Fills the memo and queues CLICKS clicks on the two number buttons at once, as an impatient
+//     user makes them; reports the resident memory before and after the last command ends.
 //
 // Without DISPLAY or QT_QPA_PLATFORM it runs offscreen; scripts/bench runs it under Xvfb.
-#include <sys/resource.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <QApplication>
-#include <QByteArray>
+#include <QClipboard>
 #include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +36,8 @@
 #include <vector>
 
 #include "app/HeapSortM.h"
-#include "engine/Myheapsort.h"
+#include "support/MessagePumpProbe.h"
+#include "support/QueuedClick.h"
 #include "vcl/Application.h"
 
 namespace {
@@ -40,112 +47,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int ProgressPanel = 2;  // the status panel where the commands show progress
 // Long enough for the window to finish laying out and painting what it was just given.
 constexpr int SettleMilliseconds = 200;
+// How long the driver waits for the window to answer before it gives up and reports a failure.
+constexpr std::chrono::minutes AnswerBound{10};
 
 double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
-
-const QEvent::Type PassEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// Records every pass of the event loop that dispatches posted events: when it reached our event
-// and what the panel showed then. It keeps one event of its own pending, re-posted at each pass;
-// Qt delivers an event posted during dispatch only on the next pass, so there is one record per
-// pass.
-class PassRecorder : public QObject {
- public:
-  struct Pass {
-    Clock::time_point at;
-    UnicodeString panelText;
-  };
-
-  explicit PassRecorder(const TStatusPanel& panel) : panel_(panel) {
-    passes_.reserve(1 << 16);  // no reallocation inside the timed click for any size we run
-    QCoreApplication::postEvent(this, new QEvent(PassEvent));
-  }
-  PassRecorder(const PassRecorder&) = delete;
-  PassRecorder& operator=(const PassRecorder&) = delete;
-  ~PassRecorder() override { QCoreApplication::removePostedEvents(this); }
-
-  const std::vector<Pass>& Passes() const { return passes_; }
-
- protected:
-  void customEvent(QEvent* event) override {
-    if (event->type() != PassEvent) return;
-    passes_.push_back({Clock::now(), panel_.Text()});
-    QCoreApplication::postEvent(this, new QEvent(PassEvent));
-  }
-
- private:
-  const TStatusPanel& panel_;
-  std::vector<Pass> passes_;
-};
-
-// What a click did, seen from outside: its start and end and every event pass in between.
-struct ClickRecord {
-  Clock::time_point start;
-  Clock::time_point end;
-  UnicodeString panelTextBefore;
-  std::vector<PassRecorder::Pass> passes;
-};
-
-bool ShowsPhase(const UnicodeString& text, char16_t phase) {
-  const std::u16string_view view = text.View();
-  return view.size() >= 2 && view[0] == phase && view[1] == u':';
-}
-
-// The pass where sorting shows first: the first build report, else the first change of the panel.
-std::optional<std::size_t> SortStartPass(const ClickRecord& click) {
-  const auto& passes = click.passes;
-  for (std::size_t k = 0; k < passes.size(); ++k) {
-    if (ShowsPhase(passes[k].panelText, u'1')) return k;
-  }
-  for (std::size_t k = 0; k < passes.size(); ++k) {
-    if (passes[k].panelText != click.panelTextBefore) return k;
-  }
-  return std::nullopt;
-}
-
-// The pass where the last report of sorting first shows: the final apply report, else the last
-// change of the panel. Passes after it belong to the write-back.
-std::optional<std::size_t> SortEndPass(const ClickRecord& click) {
-  const auto& passes = click.passes;
-  std::optional<std::size_t> last;
-  for (std::size_t k = 0; k < passes.size(); ++k) {
-    if (ShowsPhase(passes[k].panelText, u'3')) last = k;
-  }
-  if (!last) {
-    for (std::size_t k = 0; k < passes.size(); ++k) {
-      if (passes[k].panelText != click.panelTextBefore) last = k;
-    }
-  }
-  if (!last) return std::nullopt;
-  std::size_t first = *last;
-  while (first > 0 && passes[first - 1].panelText == passes[*last].panelText) --first;
-  return first;
-}
-
-// The longest time between consecutive moments in times.
-double LongestGap(const std::vector<Clock::time_point>& times) {
-  double longest = 0;
-  for (std::size_t k = 1; k < times.size(); ++k) {
-    longest = std::max(longest, MillisecondsBetween(times[k - 1], times[k]));
-  }
-  return longest;
-}
-
-// Order-independent digest of a multiset of numbers, to see that a sort kept every line.
-struct Digest {
-  std::int64_t count = 0;
-  std::uint64_t sum = 0;
-  std::uint64_t sumOfSquares = 0;
-
-  void Add(std::uint64_t value) {
-    ++count;
-    sum += value;
-    sumOfSquares += value * value;
-  }
-  friend bool operator==(const Digest&, const Digest&) = default;
-};
 
 enum class Command { Integer, Short, Strings };
 
@@ -156,66 +63,58 @@ std::optional<Command> CommandNamed(std::string_view name) {
   return std::nullopt;
 }
 
-// The lines of text, without the empty piece after a final line break.
-std::vector<QStringView> LinesOf(const QString& text) {
-  std::vector<QStringView> lines;
-  qsizetype start = 0;
-  while (start < text.size()) {
-    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-    if (end < 0) end = text.size();
-    lines.push_back(QStringView(text).mid(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The value a line holds for command: the number, narrowed to 16 bits for Short, or the text's
-// hash. Numbers parse as decimal; a line that is no number reads as 0.
-std::int64_t NumberOf(QStringView line, Command command) {
-  const auto value = static_cast<std::int32_t>(line.toLongLong());
-  return command == Command::Short ? std::int64_t{static_cast<std::int16_t>(value)} : value;
-}
-
-std::uint64_t ValueOf(QStringView line, Command command) {
-  if (command == Command::Strings) return qHash(line);
-  return static_cast<std::uint64_t>(NumberOf(line, command));
+// The number a line holds for command, read as the command reads it.
+std::int64_t NumberOf(std::u16string_view line, Command command) {
+  const int value = ParseNumber(line);
+  return command == Command::Short ? std::int64_t{static_cast<short>(value)} : value;
 }
 
 // Whether line b may follow line a in command's order.
-bool InOrder(QStringView a, QStringView b, Command command) {
+bool InOrder(std::u16string_view a, std::u16string_view b, Command command) {
   switch (command) {
     case Command::Integer:
       return NumberOf(a, command) <= NumberOf(b, command);
     case Command::Short:
       return NumberOf(a, command) >= NumberOf(b, command);
     case Command::Strings:
-      return std::u16string_view(reinterpret_cast<const char16_t*>(a.utf16()),
-                                 static_cast<std::size_t>(a.size())) <=
-             std::u16string_view(reinterpret_cast<const char16_t*>(b.utf16()),
-                                 static_cast<std::size_t>(b.size()));
+      return a <= b;
   }
   return false;
 }
 
-Digest DigestOf(const std::vector<QStringView>& lines, Command command) {
-  Digest digest;
-  for (QStringView line : lines) digest.Add(ValueOf(line, command));
-  return digest;
-}
+// An order-independent digest of a text's lines and whether they stand in command's order, so a
+// sort can be seen to keep every line without keeping a copy of them all.
+struct LinesSeen {
+  std::int64_t count = 0;
+  std::uint64_t sum = 0;
+  std::uint64_t sumOfSquares = 0;
+  bool inOrder = true;
 
-// Whether sorted holds the lines of input in command's order.
-bool IsSortedFormOf(const QString& input, const QString& sorted, Command command) {
-  const std::vector<QStringView> after = LinesOf(sorted);
-  for (std::size_t k = 1; k < after.size(); ++k) {
-    if (!InOrder(after[k - 1], after[k], command)) return false;
+  bool SameLinesAs(const LinesSeen& other) const {
+    return count == other.count && sum == other.sum && sumOfSquares == other.sumOfSquares;
   }
-  return DigestOf(after, command) == DigestOf(LinesOf(input), command);
+};
+
+LinesSeen SeeLines(const UnicodeString& text, Command command) {
+  LinesSeen seen;
+  std::u16string_view previous;
+  TStrings::ForEachLine(text.View(), [&](std::u16string_view line) {
+    const std::uint64_t value = command == Command::Strings
+                                    ? std::hash<std::u16string_view>{}(line)
+                                    : static_cast<std::uint64_t>(NumberOf(line, command));
+    if (seen.count > 0 && !InOrder(previous, line, command)) seen.inOrder = false;
+    ++seen.count;
+    seen.sum += value;
+    seen.sumOfSquares += value * value;
+    previous = line;
+  });
+  return seen;
 }
 
-std::optional<QString> ReadText(const char* path) {
+std::optional<UnicodeString> ReadText(const char* path) {
   QFile file(QString::fromLocal8Bit(path));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return QString::fromUtf8(file.readAll());
+  return UnicodeString(QString::fromUtf8(file.readAll()));
 }
 
 // Lets the window lay out and paint everything pending.
@@ -234,20 +133,21 @@ std::unique_ptr<TForm2> ShownWindow() {
   return form;
 }
 
-// Resident memory, in KiB, from the kernel's view of this process; -1 when unreadable.
+// A field of /proc/self/status in KiB (VmRSS, VmHWM); -1 when unreadable.
 long StatusKib(std::string_view field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
-      return std::atol(line.c_str() + field.size() + 1);
+      return std::stol(line.substr(field.size() + 1));
     }
   }
   return -1;
 }
 
-// Lowers the peak resident size the kernel keeps to the present size, so the next reading is
-// the peak from now on. Returns false where the kernel does not allow it.
+// Lowers the kernel's peak resident size (VmHWM) to the present size, so that the next reading is
+// the peak from now on; false where the kernel does not allow it. Not ru_maxrss: that also counts
+// what the parent held when it started this process.
 bool ResetPeakMemory() {
   std::ofstream clearRefs("/proc/self/clear_refs");
   clearRefs << "5";
@@ -255,19 +155,18 @@ bool ResetPeakMemory() {
   return clearRefs.good();
 }
 
-// The peak resident size of this process's own memory. Not ru_maxrss: that also counts the memory
-// of the parent that started this program, held at the moment of exec.
-long PeakMemoryKib() {
-  return StatusKib("VmHWM");
-}
-
-double CpuMilliseconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto ms = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-  };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
+// Processes events until one posted now has been handled, that is until the window answers
+// again; returns false when it did not within AnswerBound.
+bool WaitForAnswer() {
+  bool answered = false;
+  QObject receiver;
+  QMetaObject::invokeMethod(
+      &receiver, [&answered] { answered = true; }, Qt::QueuedConnection);
+  const auto deadline = Clock::now() + AnswerBound;
+  while (!answered && Clock::now() < deadline) {
+    QCoreApplication::processEvents();  // returns once what is pending has been handled
+  }
+  return answered;
 }
 
 TButton* ButtonFor(const TForm2& form, Command command) {
@@ -283,158 +182,175 @@ TButton* ButtonFor(const TForm2& form, Command command) {
 }
 
 TCustomMemo* EditorFor(const TForm2& form, Command command) {
-  if (command == Command::Strings) return form.RichEdit1;
-  return form.Memo1;
+  return command == Command::Strings ? static_cast<TCustomMemo*>(form.RichEdit1) : form.Memo1;
 }
 
+// A click seen from outside: its start and end, and at every event pass in between its time and
+// the progress panel's text.
+struct ClickRecord {
+  Clock::time_point start;
+  Clock::time_point end;
+  std::vector<Clock::time_point> passTimes;
+  std::vector<UnicodeString> panelTexts;
+};
+
 ClickRecord RecordClick(TForm2& form, Command command) {
-  const TStatusPanel& panel = *form.StatusBar1->Panels()->Items(ProgressPanel);
   ClickRecord click;
-  click.panelTextBefore = panel.Text();
-  PassRecorder recorder(panel);
+  click.passTimes.reserve(1 << 16);  // no reallocation inside the timed click at our sizes
+  MessagePumpProbe probe(form.StatusBar1->Panels()->Items(ProgressPanel),
+                         [&click] { click.passTimes.push_back(Clock::now()); });
   click.start = Clock::now();
   ButtonFor(form, command)->Click();
   click.end = Clock::now();
-  click.passes = recorder.Passes();
+  click.panelTexts = probe.Seen();
   return click;
 }
 
-void PrintPhases(const ClickRecord& click) {
-  std::vector<Clock::time_point> times{click.start};
-  for (const auto& pass : click.passes) times.push_back(pass.at);
-  times.push_back(click.end);
-  std::printf("\"passes\": %zu, \"longest_gap_ms\": %.3f, ", click.passes.size(),
-              LongestGap(times));
-
-  const std::optional<std::size_t> first = SortStartPass(click);
-  const std::optional<std::size_t> last = SortEndPass(click);
-  if (!first || !last || *last < *first) {
-    std::printf("\"phases_seen\": false, ");
-    return;
+// The longest time between consecutive moments of times[first, last].
+double LongestGap(const std::vector<Clock::time_point>& times, std::size_t first,
+                  std::size_t last) {
+  double longest = 0;
+  for (std::size_t k = first + 1; k <= last; ++k) {
+    longest = std::max(longest, MillisecondsBetween(times[k - 1], times[k]));
   }
-  const auto sortStart = click.passes[*first].at;
-  const auto sortEnd = click.passes[*last].at;
-  const std::vector<Clock::time_point> sortTimes(times.begin() + 1 + static_cast<long>(*first),
-                                                 times.begin() + 2 + static_cast<long>(*last));
-  std::printf(
-      "\"phases_seen\": true, \"readout_ms\": %.3f, \"sort_ms\": %.3f, \"writeback_ms\": %.3f, "
-      "\"longest_gap_sort_ms\": %.3f, ",
-      MillisecondsBetween(click.start, sortStart), MillisecondsBetween(sortStart, sortEnd),
-      MillisecondsBetween(sortEnd, click.end), LongestGap(sortTimes));
+  return longest;
 }
 
-int RunClick(Command command, const char* path) {
-  const std::optional<QString> input = ReadText(path);
-  if (!input) {
-    std::fprintf(stderr, "window_driver: cannot read %s\n", path);
-    return 2;
-  }
-  std::unique_ptr<TForm2> form = ShownWindow();
-  std::vector<UnicodeString> errors;
-  Application->SetOnException(
-      [&errors](TObject*, const Exception& error) { errors.push_back(error.Message()); });
+bool ShowsPhase(const UnicodeString& text, char16_t phase) {
+  const std::u16string_view view = text.View();
+  return view.size() >= 2 && view[0] == phase && view[1] == u':';
+}
 
+// Prints the longest stretch without event processing, and the click's phases as its progress
+// reports show them: read-out until the first build report ("1:…"), sorting until the last apply
+// report ("3:…") first shows, write-back after that.
+void PrintPhases(const ClickRecord& click) {
+  std::vector<Clock::time_point> times{click.start};
+  times.insert(times.end(), click.passTimes.begin(), click.passTimes.end());
+  times.push_back(click.end);
+  std::printf("\"passes\": %zu, \"longest_gap_ms\": %.3f", click.passTimes.size(),
+              LongestGap(times, 0, times.size() - 1));
+
+  const auto& texts = click.panelTexts;
+  std::optional<std::size_t> sortStart;
+  std::optional<std::size_t> sortEnd;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (!sortStart && ShowsPhase(texts[k], u'1')) sortStart = k;
+    if (ShowsPhase(texts[k], u'3') && (k == 0 || texts[k - 1] != texts[k])) sortEnd = k;
+  }
+  if (!sortStart || !sortEnd || *sortEnd < *sortStart) return;
+  // times[k + 1] is the moment of pass k.
+  std::printf(
+      ", \"readout_ms\": %.3f, \"sort_ms\": %.3f, \"writeback_ms\": %.3f, "
+      "\"longest_gap_sort_ms\": %.3f",
+      MillisecondsBetween(click.start, times[*sortStart + 1]),
+      MillisecondsBetween(times[*sortStart + 1], times[*sortEnd + 1]),
+      MillisecondsBetween(times[*sortEnd + 1], click.end),
+      LongestGap(times, *sortStart + 1, *sortEnd + 1));
+}
+
+int RunClick(Command command, const UnicodeString& input) {
+  std::unique_ptr<TForm2> form = ShownWindow();
+  int errors = 0;
+  Application->SetOnException([&errors](TObject*, const Exception&) { ++errors; });
   TCustomMemo* editor = EditorFor(*form, command);
-  const auto fillStart = Clock::now();
-  editor->Lines()->SetText(UnicodeString(*input));
-  const double fillMs = MillisecondsBetween(fillStart, Clock::now());
+  editor->Lines()->SetText(input);
   Settle();
 
   const long rssBefore = StatusKib("VmRSS");
-  const long peakBeforeClick = PeakMemoryKib();
   const bool peakReset = ResetPeakMemory();
-  const double cpuBefore = CpuMilliseconds();
   const ClickRecord click = RecordClick(*form, command);
-  const double cpuMs = CpuMilliseconds() - cpuBefore;
-  const long peakDuringClick = PeakMemoryKib();
-
+  const long peak = StatusKib("VmHWM");
   const auto repaintStart = Clock::now();
   QCoreApplication::processEvents();
   const double repaintMs = MillisecondsBetween(repaintStart, Clock::now());
 
-  const QString after = editor->Text().ToQString();
-  const bool sorted = errors.empty() && IsSortedFormOf(*input, after, command);
-
-  std::printf("{\"platform\": \"%s\", \"lines\": %zu, \"fill_ms\": %.3f, \"click_ms\": %.3f, ",
-              qPrintable(QGuiApplication::platformName()), LinesOf(*input).size(), fillMs,
-              MillisecondsBetween(click.start, click.end));
-  std::printf("\"click_cpu_ms\": %.3f, \"repaint_after_ms\": %.3f, ", cpuMs, repaintMs);
-  PrintPhases(click);
+  const LinesSeen before = SeeLines(input, command);
+  const LinesSeen after = SeeLines(editor->Text(), command);
+  const bool sorted = errors == 0 && after.inOrder && after.SameLinesAs(before);
   std::printf(
-      "\"rss_before_click_kib\": %ld, \"peak_before_click_kib\": %ld, \"peak_reset\": %s, "
-      "\"peak_click_kib\": %ld, \"errors\": %zu, \"sorted\": %s}\n",
-      rssBefore, peakBeforeClick, peakReset ? "true" : "false", peakDuringClick, errors.size(),
-      sorted ? "true" : "false");
-
+      "{\"platform\": \"%s\", \"lines\": %lld, \"click_ms\": %.3f, \"repaint_after_ms\": %.3f, "
+      "\"rss_before_click_kib\": %ld, \"peak_click_kib\": %ld, \"peak_reset\": %s, "
+      "\"errors\": %d, \"sorted\": %s, ",
+      qPrintable(QGuiApplication::platformName()), static_cast<long long>(before.count),
+      MillisecondsBetween(click.start, click.end), repaintMs, rssBefore, peak,
+      peakReset ? "true" : "false", errors, sorted ? "true" : "false");
+  PrintPhases(click);
+  std::printf("}\n");
   Application->SetOnException({});
   Form2 = nullptr;
   return sorted ? 0 : 1;
 }
 
-std::vector<int> NumbersOf(const QString& text) {
-  std::vector<int> numbers;
-  for (QStringView line : LinesOf(text)) {
-    numbers.push_back(static_cast<int>(NumberOf(line, Command::Integer)));
+// The widget that takes the memo's key events: the one holding the focus once the memo has it.
+QWidget* KeyTarget(const TCustomMemo& memo) {
+  memo.Widget()->activateWindow();
+  memo.Widget()->setFocus();
+  if (!QTest::qWaitForWindowActive(memo.Widget()->window())) {
+    std::fprintf(stderr, "window_driver: the window never became active\n");
   }
-  return numbers;
+  QWidget* focused = QApplication::focusWidget();
+  const bool inMemo =
+      focused != nullptr && (focused == memo.Widget() || memo.Widget()->isAncestorOf(focused));
+  return inMemo ? focused : memo.Widget();
 }
 
-// Sorts a copy of numbers, ascending, reporting to panel unless it is null; returns the time
-// taken, or nothing when the result is out of order.
-std::optional<double> TimeSort(const std::vector<int>& numbers, TStatusPanel* panel) {
-  std::vector<int> values = numbers;
-  const auto start = Clock::now();
-  const int done = HeapSortArray(values.data(), static_cast<int>(sizeof(int)),
-                                 static_cast<int>(values.size()), IntCompare, panel);
-  const double ms = MillisecondsBetween(start, Clock::now());
-  Settle();
-  if (done != 1 || !std::is_sorted(values.begin(), values.end())) return std::nullopt;
-  return ms;
-}
-
-void PrintList(const char* name, const std::vector<double>& values) {
-  std::printf("\"%s\": [", name);
-  for (std::size_t k = 0; k < values.size(); ++k) std::printf("%s%.3f", k ? ", " : "", values[k]);
-  std::printf("]");
-}
-
-int RunPanelCost(const char* path, int pairs) {
-  const std::optional<QString> input = ReadText(path);
-  if (!input || pairs < 1) {
-    std::fprintf(stderr, "window_driver: cannot read %s, or no pairs to run\n", path);
-    return 2;
-  }
-  const std::vector<int> numbers = NumbersOf(*input);
+int RunPaste(const UnicodeString& input) {
   std::unique_ptr<TForm2> form = ShownWindow();
-  TStatusPanel* panel = form->StatusBar1->Panels()->Items(ProgressPanel);
+  TCustomMemo* memo = form->Memo1;
+  memo->SetText(UnicodeString());
+  QGuiApplication::clipboard()->setText(input.ToQString());
+  QWidget* target = KeyTarget(*memo);
+  Settle();
 
-  std::vector<double> withPanel;
-  std::vector<double> withoutPanel;
-  for (int pair = 0; pair < pairs; ++pair) {
-    // Alternating which goes first, so neither always runs on a warmer machine.
-    for (bool shown : {pair % 2 == 0, pair % 2 != 0}) {
-      const std::optional<double> ms = TimeSort(numbers, shown ? panel : nullptr);
-      if (!ms) {
-        std::fprintf(stderr, "window_driver: HeapSortArray left the numbers out of order\n");
-        return 1;
-      }
-      (shown ? withPanel : withoutPanel).push_back(*ms);
-    }
-  }
-  std::printf("{\"platform\": \"%s\", \"numbers\": %zu, ",
-              qPrintable(QGuiApplication::platformName()), numbers.size());
-  PrintList("panel_ms", withPanel);
-  std::printf(", ");
-  PrintList("null_panel_ms", withoutPanel);
-  std::printf("}\n");
+  const auto start = Clock::now();
+  QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+  const bool answered = WaitForAnswer();
+  const double pasteMs = MillisecondsBetween(start, Clock::now());
+
+  const long long expected = SeeLines(input, Command::Strings).count;
+  const bool pasted = answered && memo->Lines()->Count() == expected;
+  std::printf("{\"platform\": \"%s\", \"lines\": %lld, \"paste_ms\": %.3f, \"pasted\": %s}\n",
+              qPrintable(QGuiApplication::platformName()), expected, pasteMs,
+              pasted ? "true" : "false");
   Form2 = nullptr;
-  return 0;
+  return pasted ? 0 : 1;
+}
+
+int RunBurst(const UnicodeString& input, int clicks) {
+  std::unique_ptr<TForm2> form = ShownWindow();
+  form->Memo1->Lines()->SetText(input);
+  Settle();
+  const long rssBefore = StatusKib("VmRSS");
+
+  const auto start = Clock::now();
+  for (int k = 0; k < clicks; ++k) QueueClick(*form, k % 2 == 0 ? form->Button1 : form->Button2);
+  const auto deadline = start + AnswerBound;
+  while (QWindowSystemInterface::windowSystemEventsQueued() > 0 && Clock::now() < deadline) {
+    QCoreApplication::processEvents();
+  }
+  const bool drained = WaitForAnswer() && QWindowSystemInterface::windowSystemEventsQueued() == 0;
+  const double burstMs = MillisecondsBetween(start, Clock::now());
+  Settle();
+
+  // The first click's command ends last, and it sorts ascending.
+  const LinesSeen after = SeeLines(form->Memo1->Text(), Command::Integer);
+  const bool sorted =
+      drained && after.inOrder && after.SameLinesAs(SeeLines(input, Command::Integer));
+  std::printf(
+      "{\"platform\": \"%s\", \"lines\": %lld, \"clicks\": %d, \"burst_ms\": %.3f, "
+      "\"rss_before_kib\": %ld, \"rss_after_kib\": %ld, \"sorted\": %s}\n",
+      qPrintable(QGuiApplication::platformName()), static_cast<long long>(after.count), clicks,
+      burstMs, rssBefore, StatusKib("VmRSS"), sorted ? "true" : "false");
+  Form2 = nullptr;
+  return sorted ? 0 : 1;
 }
 
 int Usage() {
   std::fprintf(stderr,
                "usage: window_driver click integer|short|strings FILE\n"
-               "       window_driver panel-cost FILE PAIRS\n");
+               "       window_driver paste FILE\n"
+               "       window_driver burst FILE CLICKS\n");
   return 2;
 }
 
@@ -446,13 +362,16 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   QApplication application(argc, argv);
-  if (args.size() == 3 && args[0] == "click") {
-    const std::optional<Command> command = CommandNamed(args[1]);
-    if (!command) return Usage();
-    return RunClick(*command, argv[3]);
+  const bool click = args.size() == 3 && args[0] == "click" && CommandNamed(args[1]);
+  const bool paste = args.size() == 2 && args[0] == "paste";
+  const bool burst = args.size() == 3 && args[0] == "burst" && std::atoi(argv[3]) > 0;
+  if (!click && !paste && !burst) return Usage();
+  const std::optional<UnicodeString> input = ReadText(click ? argv[3] : argv[2]);
+  if (!input) {
+    std::fprintf(stderr, "window_driver: cannot read the input file\n");
+    return 2;
   }
-  if (args.size() == 3 && args[0] == "panel-cost") {
-    return RunPanelCost(argv[2], std::atoi(argv[3]));
-  }
-  return Usage();
+  if (click) return RunClick(*CommandNamed(args[1]), *input);
+  if (paste) return RunPaste(*input);
+  return RunBurst(*input, std::atoi(argv[3]));
 }

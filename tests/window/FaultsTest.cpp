@@ -10,6 +10,7 @@
 #include "support/AllocationFailure.h"
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
+#include "support/QueuedClick.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -99,19 +100,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, FailingAllocations,
                          CaseName());
 
 using ClickBurst = WindowFixture;
-
-// Queues a click on button as the window system delivers one: a press and a release, handled
-// when the window next processes its messages.
-void QueueClick(TForm2& form, TButton* button) {
-  QWidget* target = button->Widget();
-  const QPointF local = target->mapTo(form.Widget(), target->rect().center());
-  const QPointF global = form.Widget()->mapToGlobal(local);
-  QWindow* window = form.Widget()->windowHandle();
-  QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-      window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-  QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-      window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
-}
 
 TEST_F(ClickBurst, NestsNoDeeperThanTheBoundAndRunsEveryClick) {
   constexpr int Clicks = 3000;  // unbounded, this many nested commands overflow the stack
