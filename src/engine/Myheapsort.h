@@ -78,7 +78,6 @@ class TIndexHeapSort {
  private:
   Sorter& Self() { return static_cast<Sorter&>(*this); }
   const Sorter& Self() const { return static_cast<const Sorter&>(*this); }
-  friend struct HeapSortTestAccess;
 };
 
 // Sorts Count elements of ItemSize bytes at Data in place.
