@@ -1,7 +1,5 @@
 #include "Myheapsort.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <numeric>
 #include <utility>
 
+#include "MemoryTuning.h"
 #include "vcl/Application.h"
 #include "vcl/Exception.h"
 #include "vcl/StatusBar.h"
@@ -24,28 +23,6 @@ constexpr int ProgressMask = 0x8FF;
 constexpr char ProgressFormat[] = "%d:%6d %6d";
 
 enum Phase { BuildPhase = 1, DrainPhase = 2, ApplyPhase = 3 };
-
-// Index arrays of at least HugeIndexArrayBytes start on a huge page and ask for transparent huge
-// pages: the heap phases read them at random, and with 4 KiB pages most of those reads also miss
-// the TLB (1M ints sort about 15 % faster with them). Smaller arrays would waste most of a huge
-// page.
-constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
-constexpr std::size_t HugeIndexArrayBytes = std::size_t{1} << 20;
-
-// Elements spread over more than this are mostly in no cache when the lower levels of the heap
-// compare them, so asking for them a level ahead pays although half the requests go unused. Over
-// less, most are cached, and the requests cost more than they save. Measured: 4 MiB of ints 11 %
-// and 8 MiB of 8-byte elements 5 % slower with the requests, 16 MiB of ints or of 16-byte
-// elements 8 % faster.
-constexpr std::int64_t FarDataBytes = std::int64_t{8} << 20;
-
-// Phase 3 asks for what it will exchange this many steps later: far enough ahead for a cache miss
-// to resolve, near enough that Order has rarely changed there in between.
-constexpr int StepsAhead = 16;
-// It asks for at most this much of an element, line by line; the processor's own prefetcher
-// follows longer copies.
-constexpr int CacheLineBytes = 64;
-constexpr int ExchangePrefetchBytes = 1024;
 
 // The value of type T stored at the start of element k; reads sizeof(T) bytes.
 template <class T>
@@ -79,33 +56,6 @@ int SortableCount(const void* data, int itemSize, int count, THeapSortCompare co
   return count;
 }
 
-// An uninitialised array of count ints; raises std::bad_alloc when there is no memory for it.
-// Through operator new, like every other allocation of the program, so a replaced allocator sees
-// it.
-TIndexArray AllocateIndices(int count) {
-  const std::size_t bytes = std::max<std::size_t>(static_cast<std::size_t>(count) * sizeof(int), 1);
-  if (bytes < HugeIndexArrayBytes) {
-    const std::align_val_t alignment{CacheLineBytes};
-    return TIndexArray(static_cast<int*>(::operator new(bytes, alignment)), {alignment});
-  }
-  const std::size_t rounded = (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-  const std::align_val_t alignment{HugePageBytes};
-  void* memory = ::operator new(rounded, alignment);
-#ifdef MADV_HUGEPAGE
-  madvise(memory, rounded, MADV_HUGEPAGE);  // advice only: without huge pages it is just slower
-#endif
-  return TIndexArray(static_cast<int*>(memory), {alignment});
-}
-
-// Exchanges the first N bytes at a and b.
-template <std::size_t N>
-void SwapBytes(std::byte* a, std::byte* b) {
-  std::byte t[N];
-  std::memcpy(t, a, N);
-  std::memcpy(a, b, N);
-  std::memcpy(b, t, N);
-}
-
 // The item count of list; raises for a null list.
 int ListCount(const TStringList* list) {
   if (list == nullptr) throw Exception(u"No list to sort");
@@ -128,13 +78,11 @@ int DefaultCompareStrings(TStringList* list, int i, int j) {
   return list->CompareTexts(j, i);
 }
 
-void TIndexArrayDeleter::operator()(int* indices) const noexcept {
-  ::operator delete(indices, alignment);
-}
-
 template <class Sorter>
 TIndexHeapSort<Sorter>::TIndexHeapSort(int count)
-    : Count(count), Heap(AllocateIndices(count)), Order(AllocateIndices(count)) {
+    : Count(count),
+      Heap(memory_tuning::AllocateIndices(count)),
+      Order(memory_tuning::AllocateIndices(count)) {
   std::iota(Heap.get(), Heap.get() + count, 0);
 }
 
@@ -216,27 +164,6 @@ void TIndexHeapSort<Sorter>::FillHole(int slot) {
   heap[hole] = EmptySlot;
 }
 
-// While the children in slots left and left + 1 are compared, asks for the slots three levels
-// below the hole, whose elements PrefetchBelow asks for at the next level, and, with items, for
-// the elements two levels below the hole, of which the next comparison takes a pair. Their cache
-// misses then overlap the comparison instead of following it. Only filled slots name elements,
-// so only elements of the array are asked for.
-template <class Sorter>
-void TIndexHeapSort<Sorter>::PrefetchBelow(std::size_t left, bool items) const {
-  const int* heap = Heap.get();
-  const auto count = static_cast<std::size_t>(Count);
-  const std::size_t grandchildren = 2 * left + 1;  // four adjacent slots
-  if (grandchildren >= count) return;
-  if (items) {
-    const std::size_t end = std::min(grandchildren + 4, count);
-    for (std::size_t g = grandchildren; g < end; ++g) {
-      if (heap[g] != EmptySlot) Self().PrefetchItem(heap[g]);
-    }
-  }
-  const std::size_t greatGrandchildren = 2 * grandchildren + 1;  // eight adjacent slots
-  if (greatGrandchildren < count) __builtin_prefetch(heap + greatGrandchildren);
-}
-
 // Phase 3: permutes the items in place. First Heap becomes the map from present position to
 // final position and Order the map from final position to present position; each exchange then
 // puts one item at its final position and keeps both maps true.
@@ -249,10 +176,10 @@ void TIndexHeapSort<Sorter>::ApplyOrder() {
   for (int k = 0; k < count; ++k) heap[order[k]] = k;
   for (int i = 0; i < count - 1; ++i) {
     ShowProgress(ApplyPhase, i);
-    if (i < count - StepsAhead) {
+    if (i < count - memory_tuning::StepsAhead) {
       // Each exchange rewrites two entries of Order, so this most often still names the item
       // that step exchanges.
-      const int later = order[i + StepsAhead];
+      const int later = order[i + memory_tuning::StepsAhead];
       __builtin_prefetch(heap + later);
       if (prefetchItems) Self().PrefetchWholeItem(later);
     }
@@ -278,37 +205,20 @@ template class TIndexHeapSort<THeapSort>;
 template class TIndexHeapSort<THeapSortStrings>;
 
 THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compare)
+    : THeapSort(data, itemSize, count, compare, memory_tuning::FarDataBytes) {}
+
+THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compare,
+                     std::int64_t farDataBytes)
     : TIndexHeapSort(SortableCount(data, itemSize, count, compare)),
       Data(data),
       ItemSize(itemSize),
       Compare(compare != nullptr ? compare : DefaultCompareFor(itemSize)),
       Temp(std::make_unique_for_overwrite<std::byte[]>(static_cast<size_t>(itemSize))),
-      FarData(std::int64_t{count} * itemSize > FarDataBytes) {}
+      FarData(std::int64_t{count} * itemSize > farDataBytes) {}
 
-// Asks for the lines of element k that an exchange copies, up to ExchangePrefetchBytes.
-void THeapSort::PrefetchWholeItem(int k) const {
-  const std::byte* item = Item(k);
-  const int bytes = std::min(ItemSize, ExchangePrefetchBytes);
-  for (int offset = 0; offset < bytes; offset += CacheLineBytes) __builtin_prefetch(item + offset);
-  __builtin_prefetch(item + bytes - 1);  // the last line, when the element starts inside one
-}
-
-// Exchanges the bytes of elements a and b: the common widths in registers, others through Temp.
+// Exchanges the bytes of elements a and b.
 void THeapSort::SwapItems(int a, int b) {
-  switch (ItemSize) {
-    case 2:
-      return SwapBytes<2>(Item(a), Item(b));
-    case 4:
-      return SwapBytes<4>(Item(a), Item(b));
-    case 8:
-      return SwapBytes<8>(Item(a), Item(b));
-    default:
-      break;
-  }
-  const auto size = static_cast<size_t>(ItemSize);
-  std::memcpy(Temp.get(), Item(a), size);
-  std::memcpy(Item(a), Item(b), size);
-  std::memcpy(Item(b), Temp.get(), size);
+  memory_tuning::ExchangeBytes(Item(a), Item(b), static_cast<std::size_t>(ItemSize), Temp.get());
 }
 
 THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare compare)

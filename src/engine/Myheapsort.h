@@ -78,7 +78,6 @@ class TIndexHeapSort {
  private:
   Sorter& Self() { return static_cast<Sorter&>(*this); }
   const Sorter& Self() const { return static_cast<const Sorter&>(*this); }
-  friend struct HeapSortTestAccess;
 };
 
 // Sorts Count elements of ItemSize bytes at Data in place.
@@ -89,6 +88,11 @@ class THeapSort : public TIndexHeapSort<THeapSort> {
   // least 4 (the default comparators would read past the elements). Raises std::bad_alloc when
   // the scratch arrays cannot be allocated.
   THeapSort(void* data, int itemSize, int count, THeapSortCompare compare);
+  // As above, but asks for elements ahead of their use once the array spans more than
+  // farDataBytes, instead of the measured default; tests lower it to take that path with small
+  // arrays. The comparisons and exchanges are the same either way.
+  THeapSort(void* data, int itemSize, int count, THeapSortCompare compare,
+            std::int64_t farDataBytes);
 
  private:
   friend class TIndexHeapSort<THeapSort>;

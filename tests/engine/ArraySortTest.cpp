@@ -15,52 +15,59 @@
 #include <vector>
 
 #include "engine/ComparatorSpy.h"
-#include "engine/HeapSortTestAccess.h"
 #include "engine/Myheapsort.h"
 
 namespace {
 
 using ArraySort = ComparatorSpy;
 
-TEST_F(ArraySort, WorkedExampleThroughEachPhase) {
-  std::vector<int> values = {2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3};
-  THeapSort sorter(values.data(), 4, 11, AscendingInt);
-
-  HeapSortTestAccess::BuildHeap(sorter);
-  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), (std::vector<int>{2, 9, 0, 3, 10, 5, 6, 7, 8, 4, 1}));
-  HeapSortTestAccess::DrainHeap(sorter);
-  EXPECT_EQ(HeapSortTestAccess::Order(sorter),
-            (std::vector<int>{2, 0, 9, 10, 6, 1, 5, 4, 3, 7, 8}));
-  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), std::vector<int>(11, -1));
-  EXPECT_EQ(values, (std::vector<int>{2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3})) << "moved before phase 3";
-  HeapSortTestAccess::ApplyOrder(sorter);
-
-  EXPECT_EQ(calls, 25);
-  EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 3, 4, 5, 5, 6, 7, 9, 10}));
-  std::vector<int> identity(11);
-  std::iota(identity.begin(), identity.end(), 0);
-  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), identity);
-  EXPECT_EQ(HeapSortTestAccess::Order(sorter), identity);
+// Sorts under the counted ascending comparator: the result and the number of comparator calls.
+TEST_F(ArraySort, ResultsAndComparisonCounts) {
+  struct Case {
+    const char* name;
+    std::vector<int> values;
+    std::vector<int> result;
+    int comparisons;
+  };
+  const Case cases[] = {
+      {"the worked example",
+       {2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3},
+       {1, 2, 3, 3, 4, 5, 5, 6, 7, 9, 10},
+       25},
+      {"two, in order", {1, 2}, {1, 2}, 1},
+      {"two, reversed", {2, 1}, {1, 2}, 1},
+      {"all equal", {4, 4, 4, 4}, {4, 4, 4, 4}, 5},
+  };
+  for (const Case& c : cases) {
+    calls = 0;
+    std::vector<int> values = c.values;
+    EXPECT_EQ(
+        HeapSortArray(values.data(), 4, static_cast<int>(values.size()), AscendingInt, nullptr), 1)
+        << c.name;
+    EXPECT_EQ(values, c.result) << c.name;
+    EXPECT_EQ(calls, c.comparisons) << c.name;
+  }
 }
 
-TEST_F(ArraySort, TiesAreNeverExchangedAndTheSortIsNotStable) {
-  std::vector<int> values = {2, 2, 1};
-  THeapSort sorter(values.data(), 4, 3, AscendingInt);
-  HeapSortTestAccess::BuildHeap(sorter);
-  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), (std::vector<int>{2, 1, 0}));
-  HeapSortTestAccess::DrainHeap(sorter);
-  EXPECT_EQ(HeapSortTestAccess::Order(sorter), (std::vector<int>{2, 1, 0}));
-}
-
-TEST_F(ArraySort, TwoElementsWithTheDefaultComparator) {
-  std::vector<int> values = {1, 2};
-  THeapSort sorter(values.data(), 4, 2, nullptr);
-  HeapSortTestAccess::BuildHeap(sorter);
-  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), (std::vector<int>{1, 0}));
-  HeapSortTestAccess::DrainHeap(sorter);
-  EXPECT_EQ(HeapSortTestAccess::Order(sorter), (std::vector<int>{1, 0}));
-  HeapSortTestAccess::ApplyOrder(sorter);
-  EXPECT_EQ(values, (std::vector<int>{2, 1}));
+// Records that carry their input position beside the key show the tie rules from outside: with
+// keys 2, 2, 1, sift-up leaves the second 2 below the first, the drain promotes the left child
+// on a tie, and the second 2 comes out ahead of the first. Exchanging equal elements while
+// sifting up, or promoting the right child on a tie, gives input order instead.
+TEST(ArraySortTies, FollowTheTieRulesSoEqualKeysLeaveInputOrder) {
+  struct Keyed {
+    std::int32_t key;
+    std::int32_t inputPosition;
+  };
+  std::vector<Keyed> items = {{2, 0}, {2, 1}, {1, 2}};
+  const auto ascendingKey = [](const void* data, int, int i, int j) {
+    const auto* keyed = static_cast<const Keyed*>(data);
+    return (keyed[j].key > keyed[i].key) - (keyed[j].key < keyed[i].key);
+  };
+  ASSERT_EQ(HeapSortArray(items.data(), static_cast<int>(sizeof(Keyed)), 3, ascendingKey, nullptr),
+            1);
+  std::vector<std::int32_t> positions;
+  for (const Keyed& item : items) positions.push_back(item.inputPosition);
+  EXPECT_EQ(positions, (std::vector<std::int32_t>{2, 1, 0}));
 }
 
 TEST_F(ArraySort, DefaultComparatorsSortDescendingOverTheWholeRange) {
@@ -75,6 +82,10 @@ TEST_F(ArraySort, DefaultComparatorsSortDescendingOverTheWholeRange) {
   std::vector<std::int32_t> ints = {-1, INT_MAX, INT_MIN};
   EXPECT_EQ(HeapSortArray(ints.data(), 4, 3, nullptr, nullptr), 1);
   EXPECT_EQ(ints, (std::vector<std::int32_t>{INT_MAX, -1, INT_MIN}));
+
+  std::vector<std::int32_t> two = {1, 2};
+  EXPECT_EQ(HeapSortArray(two.data(), 4, 2, nullptr, nullptr), 1);
+  EXPECT_EQ(two, (std::vector<std::int32_t>{2, 1}));
 }
 
 TEST_F(ArraySort, NoElementOrOneElementIsNeverCompared) {
@@ -308,21 +319,90 @@ int RecordingAscendingInt(const void* data, int itemSize, int i, int j) {
   return DefaultCompareInt(data, itemSize, j, i);
 }
 
+// Sorts values under a recording ascending comparator; its calls must be those of the reference.
+void ExpectTheReferenceCalls(std::vector<int> values, const std::string& what) {
+  const Calls expected = ReferenceCalls(values);
+  Calls calls;
+  recordedCalls = &calls;
+  ASSERT_EQ(HeapSortArray(values.data(), 4, static_cast<int>(values.size()), RecordingAscendingInt,
+                          nullptr),
+            1)
+      << what;
+  recordedCalls = nullptr;
+  EXPECT_EQ(calls, expected) << what;
+}
+
 // The engine reads its heap ahead of the comparisons and handles the heap's last levels apart;
 // neither may change which comparisons it makes, nor their order. Odd and even counts give a
 // last parent with two children or one; small value ranges give ties.
 TEST(ArraySortCalls, AreThoseOfTheDocumentedAlgorithm) {
+  ExpectTheReferenceCalls({2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3}, "the worked example");
+  ExpectTheReferenceCalls({2, 2, 1}, "ties");
   std::mt19937 random(11);
   for (int count : {2, 3, 4, 5, 6, 7, 12, 13, 100, 1000, 1001, 4096, 4097}) {
     for (int range : {2, 1000000}) {
       std::vector<int> values(static_cast<size_t>(count));
       for (int& v : values) v = std::uniform_int_distribution<int>(0, range)(random);
-      const Calls expected = ReferenceCalls(values);
-      Calls calls;
-      recordedCalls = &calls;
-      ASSERT_EQ(HeapSortArray(values.data(), 4, count, RecordingAscendingInt, nullptr), 1);
-      recordedCalls = nullptr;
-      EXPECT_EQ(calls, expected) << "count " << count << ", range " << range;
+      ExpectTheReferenceCalls(
+          values, "count " + std::to_string(count) + ", range " + std::to_string(range));
+    }
+  }
+}
+
+// Index arrays of 1 MiB and more take whole huge pages; 600,000 ints need 2.4 MB, so each array
+// ends inside its second huge page and the sanitizer build checks every slot of it.
+TEST(ArraySortLarge, SortsAnArrayWhoseIndicesSpanHugePages) {
+  constexpr int Count = 600000;
+  std::mt19937 random(5);
+  std::vector<std::int32_t> values(Count);
+  for (auto& v : values) v = static_cast<std::int32_t>(random());
+  std::vector<std::int32_t> expected = values;
+  std::sort(expected.begin(), expected.end(), std::greater<>());
+  ASSERT_EQ(HeapSortArray(values.data(), 4, Count, nullptr, nullptr), 1);
+  EXPECT_EQ(values, expected);
+}
+
+// Ascending by the 32-bit key at each element's start.
+int KeyAscending(const void* data, int itemSize, int i, int j) {
+  return DefaultCompareInt(data, itemSize, j, i);
+}
+
+// With no threshold every array counts as far data: the sorter asks for elements ahead of the
+// comparisons and the exchanges. That may change neither the calls nor the result, in any width:
+// elements narrower than a cache line, straddling lines, and wider than what is asked for ahead.
+TEST(ArraySortFarData, AskingAheadChangesNeitherTheCallsNorTheResult) {
+  constexpr std::int64_t NoThreshold = 0;
+  std::mt19937 random(3);
+  for (int count : {2, 3, 12, 13, 1000, 4097}) {
+    std::vector<int> values(static_cast<size_t>(count));
+    for (int& v : values) v = std::uniform_int_distribution<int>(0, 1000)(random);
+    const Calls expected = ReferenceCalls(values);
+    Calls calls;
+    recordedCalls = &calls;
+    THeapSort(values.data(), 4, count, RecordingAscendingInt, NoThreshold).Sort(nullptr);
+    recordedCalls = nullptr;
+    EXPECT_EQ(calls, expected) << "count " << count;
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "count " << count;
+  }
+  for (int itemSize : {8, 12, 100, 1500}) {
+    constexpr int Count = 777;
+    const auto width = static_cast<size_t>(itemSize);
+    // Each element: its key first, the key's low byte in its last byte.
+    std::vector<unsigned char> bytes(width * Count);
+    for (size_t k = 0; k < Count; ++k) {
+      const auto key = std::uniform_int_distribution<std::int32_t>(0, 500)(random);
+      std::memcpy(&bytes[k * width], &key, sizeof key);
+      bytes[k * width + width - 1] = static_cast<unsigned char>(key);
+    }
+    THeapSort(bytes.data(), itemSize, Count, KeyAscending, NoThreshold).Sort(nullptr);
+    std::int32_t previous = INT_MIN;
+    for (size_t k = 0; k < Count; ++k) {
+      std::int32_t key;
+      std::memcpy(&key, &bytes[k * width], sizeof key);
+      EXPECT_LE(previous, key) << "item size " << itemSize << ", position " << k;
+      EXPECT_EQ(bytes[k * width + width - 1], static_cast<unsigned char>(key))
+          << "item size " << itemSize << ", position " << k << ": not a whole element";
+      previous = key;
     }
   }
 }

@@ -17,17 +17,22 @@ UnicodeString Report(int phase, int count, int i) {
   return UnicodeString::Format("%d:%6d %6d", phase, count, i);
 }
 
-// Reports for every phase of a sort of count elements, at the positions i that phase reaches:
-// phase 1 runs i = 1 ... count - 1, phase 2 i = 0 ... count - 1, phase 3 i = 0 ... count - 2.
-std::vector<UnicodeString> ReportsAt(int count, const std::vector<int>& positions) {
-  const int firstOf[] = {1, 0, 0};
-  const int endOf[] = {count, count, count - 1};
+// The reports of one phase of a sort of count elements, at the positions i given.
+std::vector<UnicodeString> Reports(int phase, int count, const std::vector<int>& positions) {
   std::vector<UnicodeString> reports;
-  for (int phase = 1; phase <= 3; ++phase) {
-    for (int i : positions) {
-      if (i >= firstOf[phase - 1] && i < endOf[phase - 1])
-        reports.push_back(Report(phase, count, i));
-    }
+  for (int i : positions) reports.push_back(Report(phase, count, i));
+  return reports;
+}
+
+// Phase 1 runs i = 1 ... 4999, phases 2 and 3 start at 0: eleven, twelve and twelve reports.
+std::vector<UnicodeString> ReportsOf5000() {
+  const std::vector<int> fromOne = {256, 512, 768, 1024, 1280, 1536, 1792, 4096, 4352, 4608, 4864};
+  std::vector<int> fromZero = {0};
+  fromZero.insert(fromZero.end(), fromOne.begin(), fromOne.end());
+  std::vector<UnicodeString> reports = Reports(1, 5000, fromOne);
+  for (int phase : {2, 3}) {
+    const std::vector<UnicodeString> more = Reports(phase, 5000, fromZero);
+    reports.insert(reports.end(), more.begin(), more.end());
   }
   return reports;
 }
@@ -58,23 +63,33 @@ TEST_P(SortProgress, IsReportedAtTheMaskedPositionsWithAPumpAtEachReport) {
   }
 }
 
-std::vector<int> PositionsBelow5000() {
-  return {0, 256, 512, 768, 1024, 1280, 1536, 1792, 4096, 4352, 4608, 4864};
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Counts, SortProgress,
-    testing::Values(ProgressCase{"None", 0, {}}, ProgressCase{"One", 1, {Report(2, 1, 0)}},
-                    ProgressCase{"Two", 2, {Report(2, 2, 0), Report(3, 2, 0)}},
+    testing::Values(ProgressCase{"None", 0, {}}, ProgressCase{"One", 1, {u"2:     1      0"}},
+                    ProgressCase{"Two", 2, {u"2:     2      0", u"3:     2      0"}},
                     ProgressCase{"Count257",
                                  257,
                                  {u"1:   257    256", u"2:   257      0", u"2:   257    256",
                                   u"3:   257      0"}},
-                    ProgressCase{"Count5000", 5000, ReportsAt(5000, PositionsBelow5000())}),
+                    ProgressCase{"Count5000", 5000, ReportsOf5000()}),
     CaseName());
 
-TEST(SortProgress, Count5000ReportsElevenThenTwelveThenTwelveTimes) {
-  EXPECT_EQ(ReportsAt(5000, PositionsBelow5000()).size(), 11u + 12u + 12u);
+// Counted from the pumps alone: the positions where i has its low eight bits and bit 11 clear.
+TEST(SortProgress, Count5000PumpsElevenThenTwelveThenTwelveTimes) {
+  std::vector<int> values(5000);
+  std::iota(values.begin(), values.end(), 0);
+  TStatusPanel panel;
+  MessagePumpProbe probe(&panel);
+  ASSERT_EQ(HeapSortArray(values.data(), 4, 5000, nullptr, &panel), 1);
+  int pumpsInPhase[4] = {};
+  for (const UnicodeString& text : probe.Seen()) {
+    const char16_t phase = text.IsEmpty() ? u'0' : text.View().front();
+    ASSERT_TRUE(phase >= u'1' && phase <= u'3') << AnsiString(text).c_str();
+    ++pumpsInPhase[phase - u'0'];
+  }
+  EXPECT_EQ(pumpsInPhase[1], 11);
+  EXPECT_EQ(pumpsInPhase[2], 12);
+  EXPECT_EQ(pumpsInPhase[3], 12);
 }
 
 TEST(SortProgress, WithoutAPanelNothingIsShownAndNoMessageIsProcessed) {

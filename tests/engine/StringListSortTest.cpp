@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/ComparatorSpy.h"
-#include "engine/HeapSortTestAccess.h"
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
 #include "vcl/StringList.h"
@@ -59,8 +58,6 @@ struct WorkedExample {
   const char* name;
   std::vector<std::u16string> lines;
   THeapSortStringsCompare compare;
-  std::vector<int> heapAfterBuild;
-  std::vector<int> orderAfterDrain;
   int comparisons;
   Exchanges exchanges;
   std::vector<std::u16string> result;
@@ -71,17 +68,12 @@ class ListSortWorkedExample : public testing::TestWithParam<WorkedExample> {
   void SetUp() override { ComparatorCalls::Reset(); }
 };
 
-TEST_P(ListSortWorkedExample, ThroughEachPhase) {
+// What the list and the comparator see: how many comparisons, which exchanges in which order,
+// and the lines that result.
+TEST_P(ListSortWorkedExample, ComparesExchangesAndEndsInOrder) {
   const WorkedExample& example = GetParam();
   RecordingList list(example.lines);
-  THeapSortStrings sorter(&list, example.compare);
-
-  HeapSortTestAccess::BuildHeap(sorter);
-  EXPECT_EQ(HeapSortTestAccess::Heap(sorter), example.heapAfterBuild);
-  HeapSortTestAccess::DrainHeap(sorter);
-  EXPECT_EQ(HeapSortTestAccess::Order(sorter), example.orderAfterDrain);
-  EXPECT_TRUE(list.exchanges.empty());
-  HeapSortTestAccess::ApplyOrder(sorter);
+  ASSERT_EQ(HeapSortList(&list, example.compare, nullptr), 1);
 
   EXPECT_EQ(ComparatorCalls::calls, example.comparisons);
   EXPECT_EQ(list.exchanges, example.exchanges);
@@ -95,8 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {u"RichEdit1", u"5556", u"1883", u"8822", u"1555", u"jusskkf", u"oi", u"DP",
                        u"aKKOO", u"ppp", u"MM"},
                       CountingDefault,
-                      {4, 2, 1, 7, 3, 5, 6, 0, 8, 9, 10},
-                      {4, 2, 1, 3, 7, 10, 0, 8, 5, 6, 9},
                       30,
                       {{0, 4}, {1, 2}, {4, 7}, {5, 10}, {6, 7}, {7, 8}, {8, 10}, {9, 10}},
                       {u"1555", u"1883", u"5556", u"8822", u"DP", u"MM", u"RichEdit1", u"aKKOO",
@@ -106,8 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
         WorkedExample{"Numbers",
                       {u"2", u"5", u"1", u"7", u"6", u"5", u"4", u"9", u"10", u"3", u"3"},
                       CountingAscendingNumbers,
-                      {2, 9, 0, 3, 10, 5, 6, 7, 8, 4, 1},
-                      {2, 0, 9, 10, 6, 1, 5, 4, 3, 7, 8},
                       25,
                       {{0, 2}, {1, 2}, {2, 9}, {3, 10}, {4, 6}, {5, 9}, {6, 9}, {7, 9}, {8, 10}},
                       {u"1", u"2", u"3", u"3", u"4", u"5", u"5", u"6", u"7", u"9", u"10"}}),

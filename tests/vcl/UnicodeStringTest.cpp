@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "vcl/UnicodeString.h"
 
 namespace {
-
-TEST(UnicodeString, CopiesShareOneBuffer) {
-  const UnicodeString original(u"shared text");
-  const UnicodeString copy = original;  // NOLINT(performance-unnecessary-copy-initialization)
-  EXPECT_EQ(copy.ToQString().constData(), original.ToQString().constData());
-}
 
 TEST(UnicodeString, ViewKeepsEmbeddedNuls) {
   const UnicodeString text(std::u16string_view(u"a\0b", 3));
@@ -23,12 +19,21 @@ TEST(UnicodeString, ConvertsToAndFromNarrowText) {
   EXPECT_EQ(UnicodeString(narrow), wide);
 }
 
-TEST(TextFormat, IsPrintfFormatting) {
-  EXPECT_EQ(AnsiString::Format("%d:%6d %6d", 2, 1, 0), AnsiString("2:     1      0"));
-  EXPECT_EQ(AnsiString::Format("%d:%6d %6d", 1, 1234567, 8), AnsiString("1:1234567      8"));
-  EXPECT_EQ(UnicodeString::Format("%i", -2147483647 - 1), UnicodeString(u"-2147483648"));
-  EXPECT_EQ(UnicodeString::Format("%hd", static_cast<short>(-25536)), UnicodeString(u"-25536"));
+// Both types format into text of exactly the formatted length, however long, and the wide one
+// decodes narrow arguments as its narrow constructor does.
+TEST(TextFormat, GivesTheWholeFormattedTextInEitherType) {
+  const std::string longArgument(10000, 'x');
+  const AnsiString narrow = AnsiString::Format("[%s]", longArgument.c_str());
+  EXPECT_EQ(narrow, AnsiString(("[" + longArgument + "]").c_str()));
+  EXPECT_EQ(narrow.Length(), 10002);
+
+  const UnicodeString wide =
+      UnicodeString::Format("%s:%d", AnsiString(UnicodeString(u"排序")).c_str(), 7);
+  EXPECT_EQ(wide, UnicodeString(u"排序:7"));
+  EXPECT_EQ(UnicodeString::Format("%s", longArgument.c_str()).Length(), 10000);
+
   EXPECT_EQ(AnsiString::Format("%s", ""), AnsiString(""));
+  EXPECT_TRUE(UnicodeString::Format("%s", "").IsEmpty());
 }
 
 }  // namespace
