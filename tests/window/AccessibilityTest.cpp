@@ -181,8 +181,10 @@ TEST_F(Keyboard, TabFollowsTheTabOrderFromTheButtonsIntoTheMemo) {
 }
 
 TEST_F(Keyboard, SpaceReturnAndEnterPressTheFocusedButton) {
-  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-    SCOPED_TRACE(QTest::toString(key));
+  const std::pair<Qt::Key, const char*> keys[] = {
+      {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}};
+  for (const auto& [key, name] : keys) {
+    SCOPED_TRACE(name);
     SetLines(form_->Memo1->Lines(), {u"3", u"1", u"2"});
     form_->Button1->Widget()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form_->Button1->Widget(), key);
