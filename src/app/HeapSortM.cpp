@@ -36,12 +36,19 @@ void Place(TControl* control, const form2::Bounds& bounds) {
   control->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
+void Describe(TControl* control, const form2::Accessibility& accessibility) {
+  if (accessibility.name != nullptr) control->SetAccessibleName(accessibility.name);
+  control->SetAccessibleDescription(accessibility.description);
+}
+
 TButton* CreateButton(TForm2* form, const form2::ButtonDescription& description,
                       void (TForm2::*onClick)(TObject*)) {
   auto* button = new TButton(form);  // owned by the form
   Place(button, description.bounds);
+  button->SetAnchors(description.anchors);
   button->SetCaption(description.caption);
   button->SetTabOrder(description.tabOrder);
+  Describe(button, description.accessibility);
   button->SetOnClick([form, onClick](TObject* sender) { (form->*onClick)(sender); });
   return button;
 }
@@ -50,7 +57,9 @@ template <class Editor>
 Editor* CreateEditor(TForm2* form, const form2::EditDescription& description) {
   auto* editor = new Editor(form);  // owned by the form
   Place(editor, description.bounds);
+  editor->SetAnchors(description.anchors);
   editor->SetTabOrder(description.tabOrder);
+  Describe(editor, description.accessibility);
   editor->SetWordWrap(false);
   editor->Lines()->SetText(description.lines);
   editor->ClearUndo();  // the starting text is not an edit to undo
@@ -58,9 +67,13 @@ Editor* CreateEditor(TForm2* form, const form2::EditDescription& description) {
 }
 
 TStatusBar* CreateStatusBar(TForm2* form) {
+  const form2::StatusBarDescription& description = form2::StatusBar1;
   auto* bar = new TStatusBar(form);  // owned by the form
-  Place(bar, form2::StatusBar1);
-  for (int width : form2::StatusPanelWidths) bar->Panels()->Add(width);
+  Place(bar, description.bounds);
+  Describe(bar, description.accessibility);
+  for (size_t k = 0; k < description.panelWidths.size(); ++k) {
+    bar->Panels()->Add(description.panelWidths[k])->SetAccessibleName(description.panelNames[k]);
+  }
   return bar;
 }
 

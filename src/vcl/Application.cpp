@@ -3,7 +3,10 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <cstdio>
 
 #include "Form.h"
@@ -20,6 +23,19 @@ int programArgc = 1;
 char programName[] = "heapsort-demo";
 char* programArgv[] = {programName, nullptr};
 
+// Qt's own texts in the first of the user's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that
+// Qt's translations cover, installed in the running application; null when none covers one, and
+// Qt's texts stay in English.
+std::unique_ptr<QTranslator> LoadQtTranslation() {
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return nullptr;
+  }
+  QCoreApplication::installTranslator(translator.get());
+  return translator;
+}
+
 }  // namespace
 
 TApplication* Application = &TheApplication();
@@ -33,12 +49,14 @@ TApplication::~TApplication() {
 void TApplication::Shutdown() {
   mainForm_ = nullptr;
   DestroyComponents();  // widgets before the Qt application they belong to
+  qtTexts_.reset();
   ownApplication_.reset();
 }
 
 void TApplication::Initialize() {
   if (QCoreApplication::instance() != nullptr) return;
   ownApplication_ = std::make_unique<QApplication>(programArgc, programArgv);
+  qtTexts_ = LoadQtTranslation();
 }
 
 void TApplication::Run() {

@@ -9,6 +9,7 @@
 #include "Exception.h"
 
 class QApplication;
+class QTranslator;
 class TForm;
 
 class TApplication : public TComponent {
@@ -19,7 +20,9 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Creates Qt's application unless one exists already. Calling it again does nothing.
+  // Creates Qt's application unless one exists already, and has Qt's own texts (context menus,
+  // the buttons of message boxes) follow the user's language where Qt has a translation for it.
+  // Calling it again does nothing.
   void Initialize();
   // Kept for the start-up sequence; a Qt main window is always on the task bar.
   void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
@@ -71,6 +74,7 @@ class TApplication : public TComponent {
   void Report(TObject* sender, const Exception& error);
 
   std::unique_ptr<QApplication> ownApplication_;
+  std::unique_ptr<QTranslator> qtTexts_;  // installed in ownApplication_
   TForm* mainForm_ = nullptr;
   bool mainFormOnTaskBar_ = false;
   bool terminated_ = false;

@@ -3,10 +3,15 @@
 #include <QPushButton>
 
 #include "Application.h"
+#include "Form.h"
 
 TButton::TButton(TForm* form) : TControl(form, new QPushButton) {  // the form takes the button
-  QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, Widget(),
-                   [this] { Click(); });
+  auto* button = static_cast<QPushButton*>(Widget());
+  // Tab reaches the button and shows its focus; Space presses it, and so do Enter and Return,
+  // which a push button outside a dialog takes only when it is an auto-default button.
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setAutoDefault(true);
+  QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
 }
 
 void TButton::SetCaption(const UnicodeString& caption) {
@@ -20,4 +25,5 @@ UnicodeString TButton::Caption() const {
 void TButton::Click() {
   if (!onClick_) return;
   RunEventHandler(this, [this] { onClick_(this); });
+  Form()->AnnounceChanges();
 }

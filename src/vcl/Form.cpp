@@ -44,6 +44,10 @@ void TForm::Close() {
   widget_->close();
 }
 
+void TForm::AnnounceChanges() {
+  for (TControl* control : controls_) control->AnnounceChanges();
+}
+
 void TForm::ArrangeTabOrder() {
   std::vector<TControl*> ordered;
   std::copy_if(controls_.begin(), controls_.end(), std::back_inserter(ordered),

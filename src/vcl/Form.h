@@ -28,11 +28,15 @@ class TForm : public TComponent {
   // returns; the form itself stays until the application is destroyed.
   void Close();
 
+  // Lets each control tell assistive technology what the command that just ended changed in it.
+  void AnnounceChanges();
+
   QWidget* Widget() const { return widget_.get(); }
 
  private:
   friend class TControl;
   void InsertControl(TControl* control) { controls_.push_back(control); }
+  void RemoveControl(TControl* control) { std::erase(controls_, control); }
   void ArrangeTabOrder();
 
   std::unique_ptr<QWidget> widget_;

@@ -1,5 +1,7 @@
 #include "StatusBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -10,6 +12,41 @@ namespace {
 
 constexpr int PanelSpacing = 2;  // between panels, as native status bars leave it
 
+// The widgets of a status bar and of its panels, told apart from other widgets so that assistive
+// technology gets them described as what they are.
+class BarView : public QWidget {};
+class PanelView : public QLabel {};
+
+// A panel as assistive technology sees it: static text named "<panel name>: <text>", its text also
+// as its value. The name follows the text without an event of its own; AnnounceChanges sends one.
+class PanelAccessible : public QAccessibleWidget {
+ public:
+  explicit PanelAccessible(PanelView* view) : QAccessibleWidget(view, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    const QString shown = static_cast<const PanelView*>(widget())->text();
+    switch (kind) {
+      case QAccessible::Name: {
+        const QString name = widget()->accessibleName();
+        if (shown.isEmpty()) return name;
+        return name.isEmpty() ? shown : name + QStringLiteral(": ") + shown;
+      }
+      case QAccessible::Value:
+        return shown;
+      default:
+        return QAccessibleWidget::text(kind);
+    }
+  }
+};
+
+QAccessibleInterface* DescribeToAssistiveTechnology(const QString&, QObject* object) {
+  if (auto* panel = dynamic_cast<PanelView*>(object)) return new PanelAccessible(panel);
+  if (auto* bar = dynamic_cast<BarView*>(object)) {
+    return new QAccessibleWidget(bar, QAccessible::StatusBar);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TStatusPanel::TStatusPanel() = default;
@@ -19,6 +56,7 @@ TStatusPanel::~TStatusPanel() = default;
 void TStatusPanel::SetText(const UnicodeString& text) {
   if (text == text_) return;
   text_ = text;
+  changedSinceAnnounced_ = true;
   if (!view_) return;
   const qint64 shownAgo = sinceShown_.isValid() ? sinceShown_.elapsed() : RepaintInterval;
   if (shownAgo >= RepaintInterval) {
@@ -35,6 +73,18 @@ void TStatusPanel::Place(QLabel* view) {
   QObject::connect(catchUp_.get(), &QTimer::timeout, catchUp_.get(), [this] { ShowText(); });
 }
 
+void TStatusPanel::SetAccessibleName(const UnicodeString& name) {
+  if (view_) view_->setAccessibleName(name.ToQString());
+}
+
+void TStatusPanel::AnnounceChanges() {
+  if (!changedSinceAnnounced_ || !view_) return;
+  changedSinceAnnounced_ = false;
+  if (catchUp_->isActive()) ShowText();
+  QAccessibleEvent nameChanged(view_.data(), QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&nameChanged);
+}
+
 void TStatusPanel::ShowText() {
   catchUp_->stop();
   if (view_) view_->setText(text_.ToQString());
@@ -42,6 +92,7 @@ void TStatusPanel::ShowText() {
 }
 
 TStatusPanels::TStatusPanels(QWidget* bar) : layout_(new QHBoxLayout(bar)) {  // bar owns it
+  QAccessible::installFactory(DescribeToAssistiveTechnology);  // once: Qt ignores a repeat
   layout_->setContentsMargins(0, PanelSpacing, 0, 0);
   layout_->setSpacing(PanelSpacing);
 }
@@ -54,7 +105,7 @@ TStatusPanel* TStatusPanels::Add(int width) {
   }
   auto panel = std::make_unique<TStatusPanel>();
   panel->width_ = width;
-  panel->Place(new QLabel);  // the layout gives it to the bar
+  panel->Place(new PanelView);  // the layout gives it to the bar
   panel->view_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->view_->setMinimumWidth(width);
   layout_->addWidget(panel->view_, 1);
@@ -68,7 +119,11 @@ TStatusPanel* TStatusPanels::Items(int index) const {
 }
 
 TStatusBar::TStatusBar(TForm* form)
-    : TControl(form, new QWidget),  // the form's widget takes the bar
+    : TControl(form, new BarView),  // the form's widget takes the bar
       panels_(std::make_unique<TStatusPanels>(Widget())) {
   SetAlign(TAlign::Bottom);
+}
+
+void TStatusBar::AnnounceChanges() {
+  for (int k = 0; k < panels_->Count(); ++k) panels_->Items(k)->AnnounceChanges();
 }

@@ -32,6 +32,13 @@ class TStatusPanel {
   // than the work they report on.
   static constexpr int RepaintInterval = 30;  // milliseconds
 
+  // What assistive technology calls the panel; it hears the name followed by the panel's text.
+  void SetAccessibleName(const UnicodeString& name);
+  // When the text changed since the last call, shows it at once and tells assistive technology
+  // once that the panel's name (with its text) changed. Progress reports change the text
+  // silently; this is the one announcement a finished command makes.
+  void AnnounceChanges();
+
  private:
   friend class TStatusPanels;
 
@@ -39,6 +46,7 @@ class TStatusPanel {
   void ShowText();
 
   UnicodeString text_;
+  bool changedSinceAnnounced_ = false;
   int width_ = 50;
   QPointer<QLabel> view_;
   std::unique_ptr<QTimer> catchUp_;  // shows the last text once the interval is over
@@ -69,6 +77,8 @@ class TStatusBar : public TControl {
   explicit TStatusBar(TForm* form);
 
   TStatusPanels* Panels() const { return panels_.get(); }
+  // Announces each panel whose text the last command changed.
+  void AnnounceChanges() override;
 
  private:
   std::unique_ptr<TStatusPanels> panels_;

@@ -2,13 +2,20 @@
 // of its own, and the Qt application is made by start-up itself.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <new>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppMain.h"
@@ -16,6 +23,11 @@
 #include "support/AllocationFailure.h"
 #include "support/MessagePumpProbe.h"
 #include "vcl/Application.h"
+
+// Failed checks show texts as text.
+void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -27,11 +39,53 @@ std::vector<int> MemoNumbers() {
   return values;
 }
 
+// Closes each error box shown while it exists, recording the box's message and buttons. It looks
+// for a box every few milliseconds from inside whatever event loop runs, the box's own included,
+// and reports a failure when no box has come within its bound.
+class ErrorBoxCloser {
+ public:
+  struct Box {
+    QString message;
+    QStringList buttons;
+  };
+
+  ErrorBoxCloser() : deadline_(BoundMs) {
+    poll_.setInterval(PollMs);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+    poll_.start();
+  }
+
+  const std::vector<Box>& Boxes() const { return boxes_; }
+
+ private:
+  static constexpr int PollMs = 10;
+  static constexpr int BoundMs = 20000;
+
+  void Poll() {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QStringList buttons;
+      for (const QAbstractButton* button : box->buttons()) buttons << button->text();
+      boxes_.push_back({box->text(), buttons});
+      box->accept();
+    } else if (boxes_.empty() && deadline_.hasExpired() && !reported_) {
+      ADD_FAILURE() << "no error box came within " << BoundMs << " ms";
+      reported_ = true;  // keeps polling, so a box that comes later still closes
+    }
+  }
+
+  QTimer poll_;
+  QDeadlineTimer deadline_;
+  std::vector<Box> boxes_;
+  bool reported_ = false;
+};
+
+struct ShutdownAtEnd {  // as the program's entry does, also when a check fails
+  ~ShutdownAtEnd() { Application->Shutdown(); }
+};
+
 TEST(StartUp, ClosingTheWindowDuringASortLetsTheCommandFinishThenReturnsZero) {
   constexpr int Count = 20000;
-  struct ShutdownAtEnd {  // as the program's entry does, also when a check fails
-    ~ShutdownAtEnd() { Application->Shutdown(); }
-  } shutdownAtEnd;
+  ShutdownAtEnd shutdownAtEnd;
   Application->Initialize();  // early, so the test can schedule its steps on the loop
   bool shownAtStart = false;
   std::vector<int> initial;
@@ -75,18 +129,10 @@ TEST(StartUp, ClosingTheWindowDuringASortLetsTheCommandFinishThenReturnsZero) {
   EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("heapsort-demo"));
 }
 
-TEST(StartUp, AWindowThatCannotBeBuiltIsReportedOnceAndStartUpReturnsZero) {
-  struct ShutdownAtEnd {
-    ~ShutdownAtEnd() { Application->Shutdown(); }
-  } shutdownAtEnd;
+TEST(StartUp, AWindowThatCannotBeBuiltIsReportedOnceAsOutOfMemoryAndStartUpReturnsZero) {
+  ShutdownAtEnd shutdownAtEnd;
   Application->Initialize();
-  std::vector<QString> boxes;
-  QTimer::singleShot(0, [&boxes] {  // runs inside the error box's own message loop
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      boxes.push_back(box->text());
-      box->accept();
-    }
-  });
+  ErrorBoxCloser closer;
 
   int result;
   {
@@ -97,9 +143,93 @@ TEST(StartUp, AWindowThatCannotBeBuiltIsReportedOnceAndStartUpReturnsZero) {
   }
 
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(boxes, std::vector<QString>{QString()}) << "one box, with the empty message";
+  ASSERT_EQ(closer.Boxes().size(), 1u) << "one box";
+  EXPECT_EQ(closer.Boxes()[0].message, QStringLiteral("Out of memory"));
   EXPECT_EQ(Form2, nullptr);
   EXPECT_EQ(Application->ComponentCount(), 0) << "the half-built window left the application";
+}
+
+TEST(StartUp, AFailureSaysWhatHappened) {
+  struct Case {
+    const char* raised;
+    void (*raise)();
+    QString shown;
+  };
+  const Case cases[] = {
+      {"Exception", [] { throw Exception(u"Form2 could not be built"); },
+       QStringLiteral("Form2 could not be built")},
+      {"std::exception", [] { throw std::runtime_error("no room on the screen"); },
+       QStringLiteral("no room on the screen")},
+      {"std::bad_alloc", [] { throw std::bad_alloc(); }, QStringLiteral("Out of memory")},
+      {"an int", [] { throw 42; }, QString()},
+  };
+  ShutdownAtEnd shutdownAtEnd;
+  Application->Initialize();
+  ErrorBoxCloser closer;
+  for (const Case& c : cases) {
+    try {
+      c.raise();
+    } catch (...) {
+      ShowStartUpFailure();
+    }
+  }
+  ASSERT_EQ(closer.Boxes().size(), std::size(cases));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(closer.Boxes()[k].message, cases[k].shown) << cases[k].raised;
+  }
+}
+
+TEST(StartUp, QtsOwnTextsFollowAChineseLocaleAndCaptionsStayAsTheyAre) {
+  qputenv("LANG", "zh_CN.UTF-8");
+  qputenv("LANGUAGE", "zh_CN");
+  qunsetenv("LC_ALL");
+  qunsetenv("LC_MESSAGES");
+  ShutdownAtEnd shutdownAtEnd;
+  Application->Initialize();
+  ErrorBoxCloser closer;
+
+  Application->ShowException(Exception(u"List index out of bounds (5)"));
+
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  EXPECT_EQ(closer.Boxes()[0].message, QStringLiteral("List index out of bounds (5)"));
+  ASSERT_EQ(closer.Boxes()[0].buttons.size(), 1);
+  QString button = closer.Boxes()[0].buttons[0];
+  EXPECT_NE(button.remove(u'&'), QStringLiteral("OK")) << "the box's button is still in English";
+  EXPECT_FALSE(button.isEmpty());
+
+  TForm2 form(nullptr);
+  EXPECT_EQ(form.Button1->Caption(), UnicodeString(u"Integer排序"));
+  EXPECT_EQ(form.Widget()->windowTitle(), QStringLiteral("Form2"));
+}
+
+// The installed program, started from a terminal without a graphical session.
+TEST(StartUp, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
+  const char* settings[] = {"unset", "empty"};
+  int argc = 1;
+  char name[] = "startup_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  for (const char* setting : settings) {
+    SCOPED_TRACE(setting);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(variable));
+      if (std::string_view(setting) == "empty")
+        environment.insert(QString::fromLatin1(variable), {});
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(HEAPSORT_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end within 30 s";
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(u'\n'));
+    EXPECT_TRUE(error.contains(QStringLiteral("needs a graphical session"))) << error.toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+  }
 }
 
 }  // namespace

@@ -59,6 +59,46 @@ TEST_F(Window, StatusBarStaysOnTheBottomEdgeAndItsLastPanelReachesTheRight) {
   EXPECT_EQ(labels[2]->geometry().right(), 499);
 }
 
+TEST_F(Window, AGrownWindowGivesTheEditorsTheRoomAndKeepsTheButtonsBesideThem) {
+  form_->SetClientSize(600, 500);  // 216 wider, 119 taller
+  Application->ProcessMessages();
+  const std::pair<const TControl*, QRect> placed[] = {
+      {form_->RichEdit1, {8, 8, 473, 304}},    // wider and taller
+      {form_->Memo1, {9, 322, 472, 153}},      // wider, down with the bottom edge
+      {form_->Button3, {495, 8, 97, 51}},      // beside the rich edit's top
+      {form_->Button2, {495, 322, 97, 45}},    // beside the memo
+      {form_->Button1, {495, 373, 97, 49}},    //
+      {form_->StatusBar1, {0, 481, 600, 19}},  // along the bottom
+  };
+  for (const auto& [control, bounds] : placed) EXPECT_EQ(control->Widget()->geometry(), bounds);
+
+  // Back at the starting size, every control is where it started.
+  form_->SetClientSize(384, 381);
+  Application->ProcessMessages();
+  EXPECT_EQ(form_->RichEdit1->Widget()->geometry(), QRect(8, 8, 257, 185));
+  EXPECT_EQ(form_->Memo1->Widget()->geometry(), QRect(9, 203, 256, 153));
+  EXPECT_EQ(form_->Button1->Widget()->geometry(), QRect(279, 254, 97, 49));
+}
+
+TEST_F(Window, NoTwoControlsOverlapAndAllStayInsideAtAnySizeFromTheStartingOneUp) {
+  const QSize sizes[] = {{384, 381}, {385, 382}, {384, 900}, {1200, 381}, {1920, 1080}};
+  const TControl* controls[] = {form_->Button1,    form_->Button2, form_->Button3,
+                                form_->StatusBar1, form_->Memo1,   form_->RichEdit1};
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+    form_->SetClientSize(size.width(), size.height());
+    Application->ProcessMessages();
+    const QRect client = form_->Widget()->rect();
+    for (size_t a = 0; a < std::size(controls); ++a) {
+      const QRect placed = controls[a]->Widget()->geometry();
+      EXPECT_TRUE(client.contains(placed)) << a;
+      for (size_t b = a + 1; b < std::size(controls); ++b) {
+        EXPECT_FALSE(placed.intersects(controls[b]->Widget()->geometry())) << a << " and " << b;
+      }
+    }
+  }
+}
+
 TEST_F(Window, ProgressTextFitsItsPanel) {
   form_->StatusBar1->Panels()->Items(2)->SetText(u"3:    11      0");
   const auto labels = form_->StatusBar1->Widget()->findChildren<QLabel*>();

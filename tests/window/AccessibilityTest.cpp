@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window as assistive technology and the keyboard meet it: the accessibility tree's names,
+// roles and descriptions, the progress panel's text and its one announcement per command, and the
+// focus chain that Tab follows.
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <vector>
+
+#include "support/MessagePumpProbe.h"
+#include "window/WindowFixture.h"
+
+namespace {
+
+// Accessibility switched on as a screen reader switches it on, with every update event recorded
+// instead of sent to the desktop.
+class Accessibility : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    Events().clear();
+    QAccessible::installUpdateHandler(&Record);
+    PlatformAccessibility()->setActive(true);
+  }
+
+  void TearDown() override {
+    PlatformAccessibility()->setActive(false);
+    QAccessible::installUpdateHandler(nullptr);
+    WindowFixture::TearDown();
+  }
+
+  struct Event {
+    QAccessible::Event type;
+    const QObject* object;
+  };
+
+  // Events of type about object recorded so far.
+  static int CountEvents(QAccessible::Event type, const QObject* object) {
+    return static_cast<int>(std::count_if(Events().begin(), Events().end(), [&](const Event& e) {
+      return e.type == type && e.object == object;
+    }));
+  }
+
+  static QAccessibleInterface* Interface(const QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
+  }
+
+  // The label that shows status panel index.
+  QLabel* PanelView(int index) const {
+    const auto labels = form_->StatusBar1->Widget()->findChildren<QLabel*>();
+    return labels.at(index);
+  }
+
+  // The update handler is a plain function: the recorded events live beside it.
+  static std::vector<Event>& Events() {
+    static std::vector<Event> events;
+    return events;
+  }
+
+ private:
+  static QPlatformAccessibility* PlatformAccessibility() {
+    return QGuiApplicationPrivate::platformIntegration()->accessibility();
+  }
+
+  static void Record(QAccessibleEvent* event) {
+    Events().push_back({event->type(), event->object()});
+  }
+};
+
+TEST_F(Accessibility, EveryControlHasANameARoleAndADescriptionInTheWindowsTree) {
+  struct Heard {
+    const char* control;
+    const QWidget* widget;
+    QString name;
+    QAccessible::Role role;
+    QString description;
+  };
+  const Heard heard[] = {
+      {"Button1", form_->Button1->Widget(), u"Integer排序"_qs, QAccessible::PushButton,
+       u"Sorts the numbers as 32-bit integers, ascending"_qs},
+      {"Button2", form_->Button2->Widget(), u"Short排序"_qs, QAccessible::PushButton,
+       u"Sorts the numbers as 16-bit integers, descending"_qs},
+      {"Button3", form_->Button3->Widget(), u"Strings排序"_qs, QAccessible::PushButton,
+       u"Sorts the text lines by their UTF-16 code units, ascending"_qs},
+      {"StatusBar1", form_->StatusBar1->Widget(), u"Status"_qs, QAccessible::StatusBar,
+       u"The third panel shows the progress of a sort"_qs},
+      {"Memo1", form_->Memo1->Widget(), u"Numbers"_qs, QAccessible::EditableText,
+       u"The numbers to sort, one per line; Integer排序 and Short排序 sort them"_qs},
+      {"RichEdit1", form_->RichEdit1->Widget(), u"Text lines"_qs, QAccessible::EditableText,
+       u"The text lines to sort, one per line; Strings排序 sorts them"_qs},
+  };
+  const QAccessibleInterface* window = Interface(form_->Widget());
+  ASSERT_NE(window, nullptr);
+  for (const Heard& expected : heard) {
+    SCOPED_TRACE(expected.control);
+    QAccessibleInterface* control = Interface(expected.widget);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parent()->object(), form_->Widget()) << "a child of the window's node";
+    EXPECT_GE(window->indexOfChild(control), 0);
+    EXPECT_EQ(control->text(QAccessible::Name), expected.name);
+    EXPECT_EQ(control->role(), expected.role);
+    EXPECT_EQ(control->text(QAccessible::Description), expected.description);
+  }
+
+  const QString panelNames[] = {u"Panel 1"_qs, u"Panel 2"_qs, u"Sort progress"_qs};
+  QAccessibleInterface* bar = Interface(form_->StatusBar1->Widget());
+  ASSERT_EQ(bar->childCount(), 3);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    QAccessibleInterface* panel = bar->child(k);
+    EXPECT_EQ(panel->object(), PanelView(k));
+    EXPECT_EQ(panel->role(), QAccessible::StaticText);
+    EXPECT_EQ(panel->text(QAccessible::Name), panelNames[k]) << "an empty panel says its name only";
+  }
+}
+
+TEST_F(Accessibility, TheProgressPanelSaysItsTextAndASortIsAnnouncedOnceWhenItEnds) {
+  constexpr int Count = 20000;  // enough for reports in every phase
+  TStringList numbers;
+  for (int k = 0; k < Count; ++k) numbers.Add(UnicodeString::Format("%d", (k * 7919) % 10007));
+  const QLabel* progress = PanelView(2);
+  QAccessibleInterface* panel = Interface(progress);
+
+  for (int run = 1; run <= 2; ++run) {  // the second run ends on the same text as the first
+    SCOPED_TRACE(run);
+    form_->Memo1->Lines()->SetText(numbers.Text());
+    Events().clear();
+    int announcedDuringTheSort = 0;
+    QString heardDuringTheSort;
+    MessagePumpProbe probe(form_->StatusBar1->Panels()->Items(2), [&] {
+      announcedDuringTheSort += CountEvents(QAccessible::NameChanged, progress);
+      if (heardDuringTheSort.isEmpty()) heardDuringTheSort = panel->text(QAccessible::Name);
+    });
+    Click(form_->Button1);
+
+    EXPECT_GT(probe.Seen().size(), 10u) << "the sort reported its progress";
+    EXPECT_EQ(announcedDuringTheSort, 0) << "progress reports are not announced";
+    EXPECT_TRUE(heardDuringTheSort.startsWith(u"Sort progress: 1:"_qs))
+        << heardDuringTheSort.toStdString();
+    EXPECT_EQ(CountEvents(QAccessible::NameChanged, progress), 1) << "one announcement at the end";
+    const QString last = PanelText(2).ToQString();
+    EXPECT_TRUE(last.startsWith(u"3:"_qs)) << last.toStdString();
+    EXPECT_EQ(progress->text(), last) << "the announced text is the one shown";
+    EXPECT_EQ(panel->text(QAccessible::Name), u"Sort progress: "_qs + last);
+    EXPECT_EQ(panel->text(QAccessible::Value), last);
+  }
+
+  // A command that leaves the panel as it was announces nothing.
+  form_->Memo1->Lines()->Clear();
+  Events().clear();
+  Click(form_->Button1);
+  EXPECT_EQ(CountEvents(QAccessible::NameChanged, progress), 0);
+}
+
+class Keyboard : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    QApplication::setActiveWindow(form_->Widget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Widget(), 5000))
+        << "the window never became active";
+  }
+};
+
+TEST_F(Keyboard, TabFollowsTheTabOrderFromTheButtonsIntoTheMemo) {
+  const std::vector<const TControl*> order = {form_->Button1, form_->Button2, form_->Button3,
+                                              form_->Memo1};
+  form_->Button1->Widget()->setFocus(Qt::TabFocusReason);
+  for (size_t k = 0; k < order.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(order[k]->Widget()->hasFocus());
+    if (k + 1 < order.size()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  for (const TControl* button : {form_->Button1, form_->Button2, form_->Button3}) {
+    EXPECT_EQ(button->Widget()->focusPolicy(), Qt::StrongFocus);
+  }
+}
+
+TEST_F(Keyboard, SpaceReturnAndEnterPressTheFocusedButton) {
+  const std::pair<Qt::Key, const char*> keys[] = {
+      {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}};
+  for (const auto& [key, name] : keys) {
+    SCOPED_TRACE(name);
+    SetLines(form_->Memo1->Lines(), {u"3", u"1", u"2"});
+    form_->Button1->Widget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->Button1->Widget(), key);
+    EXPECT_EQ(MemoLines(), (std::vector<std::u16string>{u"1", u"2", u"3"}));
+  }
+  EXPECT_TRUE(reports_.empty());
+}
+
+}  // namespace
