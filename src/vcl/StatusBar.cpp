@@ -108,6 +108,8 @@ TStatusPanel* TStatusPanels::Add(int width) {
   panel->Place(new PanelView);  // the layout gives it to the bar
   panel->view_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->view_->setMinimumWidth(width);
+  // Named from the start: Qt announces every text change of a label without a name.
+  panel->view_->setAccessibleName(QStringLiteral("Panel %1").arg(Count() + 1));
   layout_->addWidget(panel->view_, 1);
   panels_.push_back(std::move(panel));
   return panels_.back().get();

@@ -32,7 +32,8 @@ class TStatusPanel {
   // than the work they report on.
   static constexpr int RepaintInterval = 30;  // milliseconds
 
-  // What assistive technology calls the panel; it hears the name followed by the panel's text.
+  // What assistive technology calls the panel ("Panel <n>" until set); it hears the name followed
+  // by the panel's text.
   void SetAccessibleName(const UnicodeString& name);
   // When the text changed since the last call, shows it at once and tells assistive technology
   // once that the panel's name (with its text) changed. Progress reports change the text
