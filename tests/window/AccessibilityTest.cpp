@@ -130,17 +130,17 @@ TEST_F(Accessibility, TheProgressPanelSaysItsTextAndASortIsAnnouncedOnceWhenItEn
     form_->Memo1->Lines()->SetText(numbers.Text());
     Events().clear();
     int announcedDuringTheSort = 0;
-    QString heardDuringTheSort;
+    bool heardWhatIsShownEveryTime = true;  // the label redraws at most every 30 ms
     MessagePumpProbe probe(form_->StatusBar1->Panels()->Items(2), [&] {
       announcedDuringTheSort += CountEvents(QAccessible::NameChanged, progress);
-      if (heardDuringTheSort.isEmpty()) heardDuringTheSort = panel->text(QAccessible::Name);
+      heardWhatIsShownEveryTime &=
+          panel->text(QAccessible::Name) == u"Sort progress: "_qs + progress->text();
     });
     Click(form_->Button1);
 
     EXPECT_GT(probe.Seen().size(), 10u) << "the sort reported its progress";
     EXPECT_EQ(announcedDuringTheSort, 0) << "progress reports are not announced";
-    EXPECT_TRUE(heardDuringTheSort.startsWith(u"Sort progress: 1:"_qs))
-        << heardDuringTheSort.toStdString();
+    EXPECT_TRUE(heardWhatIsShownEveryTime);
     EXPECT_EQ(CountEvents(QAccessible::NameChanged, progress), 1) << "one announcement at the end";
     const QString last = PanelText(2).ToQString();
     EXPECT_TRUE(last.startsWith(u"3:"_qs)) << last.toStdString();
