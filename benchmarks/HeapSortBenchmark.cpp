@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine against the standard library's sorts on the same random data: 32- and 16-bit
 // integers, 64- and 256-byte records with an int key, and string lists. Every contender gets its
 // comparison through a function pointer it cannot inline, as the engine does; each benchmark

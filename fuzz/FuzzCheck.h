@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz targets' failed check: a message on standard error, then abort, which libFuzzer
 // reports as a crash and saves the input that caused it.
 #pragma once

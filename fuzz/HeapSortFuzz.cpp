@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HeapSortArray on arguments drawn from the input: element size, count, contents, and a
 // comparator that may answer inconsistently and may throw at a chosen call. Checks the contract:
 // a result of 1 leaves a permutation of the input, sorted under the comparator when that is a

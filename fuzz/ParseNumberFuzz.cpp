@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParseNumber, which reads the memo's lines as numbers, against a reference written from the rule:
 // skip bytes 9 to 13 and 32, take one optional '+' or '-', then decimal digits up to the first
 // other byte, value * 10 + digit in 32-bit two's-complement wrap-around; '-' negates with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line splitting of TStringList::SetText and the joining of Text(), on the input read as
 // UTF-16 code units (two bytes each, low byte first): the lines must be those of a reference
 // splitter (breaks at CR LF, a lone CR or a lone LF; a final break adds no empty line), Text()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a picture of the window after its three commands ran: window-screenshot OUTPUT.png
 #include <QTimer>
 #include <cstdio>

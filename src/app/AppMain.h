@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start-up: creates the window and runs the message loop until it closes.
 #pragma once
 

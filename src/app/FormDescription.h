@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's description: geometry, anchors, captions, fonts, tab order, what assistive
 // technology says of each control, and initial contents.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demonstration window: numbers in a memo, text lines in a rich edit, a status bar and three
 // sort commands.
 #pragma once

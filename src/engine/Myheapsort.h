@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Heap sort that orders element indices, never elements: phase 1 builds a binary heap of
 // indices, phase 2 drains it into the output order (emptied slots are marked, not refilled from
 // the end), phase 3 permutes the caller's data in place, each exchange putting one element at

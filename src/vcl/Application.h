@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: owns Qt's application, the forms and the message loop, and reports
 // the exceptions that leave event handlers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Roots of the object model: TObject, and TComponent, which owns the components created on it.
 #pragma once
 

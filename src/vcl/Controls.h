@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls placed on a form: position, size, font, alignment and tab order over a Qt widget.
 #pragma once
 

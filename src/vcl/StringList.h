@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line lists: the abstract TStrings and the in-memory TStringList.
 #pragma once
 

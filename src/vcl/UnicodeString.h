@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text types of the layer: UTF-16 UnicodeString and narrow AnsiString.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counting the calls of the sorters' comparators, with a failure on a chosen call. Comparators
 // are plain function pointers, so the count is static; tests reset it before they sort.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up runs once per process, so this suite has its own program, each test runs in a process
 // of its own, and the Qt application is made by start-up itself.
 #include <gtest/gtest.h>

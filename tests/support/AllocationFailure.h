@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes one chosen allocation fail, to test what a program does when memory runs out there.
 // Linking AllocationFailure.cpp replaces the global operator new of the test program; a test arms
 // it for the n-th allocation of at least a given size, counted on every thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names each case of a parameterised test after the case's own `name` field.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watches the message pump from outside: at every pass that dispatches pending events it records
 // the text a status panel shows, then runs an optional action.
 #pragma once

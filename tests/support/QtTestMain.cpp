@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry point with a Qt application, so tests can pump events and build widgets.
 #include <gtest/gtest.h>
 

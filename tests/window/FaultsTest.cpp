@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands when memory runs out at any of their large allocations, and under a burst of
 // queued clicks.
 #include <qpa/qwindowsysteminterface.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh main window per test, shown offscreen, with handler exceptions recorded instead of
 // shown in a box.
 #pragma once
