@@ -186,7 +186,7 @@ void TForm2::Button3Click(TObject*) {
     list.SetText(RichEdit1->Lines()->Text());
     TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
     if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
-    RichEdit1->Lines()->SetText(list.Text());
+    RichEdit1->Lines()->Assign(list);  // as SetText(list.Text()), without the joined text
     return true;
   });
 }

@@ -75,17 +75,47 @@ void TEditLines::Clear() {
   editor_->ReplaceAll({});
 }
 
-void TEditLines::SetText(const UnicodeString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(text.Length()) + 1);
-  std::size_t characters = 0;
-  TStrings::ForEachLine(text.View(), [&](std::u16string_view line) {
-    AppendUtf8(line, bytes);
-    bytes += '\n';
-    characters += line.size() + 1;
-  });
+template <class VisitLines>
+void TEditLines::WriteLines(std::size_t characters, VisitLines visitLines) {
   RequireRoom(characters);
-  editor_->ReplaceAll(bytes);
+  // ASCII lines take exactly a byte per character; others grow the text as they come. One pass,
+  // since the lines of a sorted list lie all over memory.
+  std::string text(characters, '\0');
+  std::size_t size = 0;
+  visitLines([&text, &size](std::u16string_view line) {
+    const std::size_t most = 3 * line.size() + 1;  // a unit takes at most three bytes
+    if (text.size() - size < most) text.resize(std::max(2 * text.size(), size + most));
+    char* end = EncodeUtf8(line, text.data() + size);
+    *end++ = '\n';
+    size = static_cast<std::size_t>(end - text.data());
+  });
+  text.resize(size);
+  editor_->ReplaceAll(text);
+}
+
+void TEditLines::SetText(const UnicodeString& text) {
+  const auto visitLines = [&text](auto visit) { TStrings::ForEachLine(text.View(), visit); };
+  std::size_t characters = 0;
+  visitLines([&characters](std::u16string_view line) { characters += line.size() + 1; });
+  WriteLines(characters, visitLines);
+}
+
+void TEditLines::Assign(const TStrings& source) {
+  const auto* list = dynamic_cast<const TStringList*>(&source);
+  if (list == nullptr) return TStrings::Assign(source);
+  const auto visitLines = [list](auto visit) {
+    const int count = list->Count();
+    for (int i = 0; i < count; ++i) {
+      // The lines of a sorted list lie all over memory: ask for a later one's text while this
+      // one is written, or nearly every line costs a wait for memory.
+      constexpr int LinesAhead = 16;
+      if (i + LinesAhead < count) __builtin_prefetch(list->View(i + LinesAhead).data());
+      visit(list->View(i));
+    }
+  };
+  std::size_t characters = 0;  // from the lengths alone, touching no text
+  visitLines([&characters](std::u16string_view line) { characters += line.size() + 1; });
+  WriteLines(characters, visitLines);
 }
 
 void TEditLines::SetUtf8Text(std::string_view text) {

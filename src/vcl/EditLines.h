@@ -28,6 +28,8 @@ class TEditLines : public TStrings {
   // The whole text in one pass over the editor's bytes.
   UnicodeString Text() const override;
   void SetText(const UnicodeString& text) override;
+  // From a string list, its lines are encoded straight from where the list keeps them.
+  void Assign(const TStrings& source) override;
   // Replaces the lines with those of text given as UTF-8, as SetText does.
   void SetUtf8Text(std::string_view text);
 
@@ -37,6 +39,10 @@ class TEditLines : public TStrings {
   void SetOverflowMessage(const UnicodeString& message) { overflowMessage_ = message; }
 
  private:
+  // Writes each line that visitLines(visit) visits, followed by LF, in one replacement; the
+  // lines hold characters UTF-16 units, a break counted as one.
+  template <class VisitLines>
+  void WriteLines(std::size_t characters, VisitLines visitLines);
   // The editor's characters, UTF-16 units, a line break counting as one.
   std::size_t Characters() const;
   void RequireRoom(std::size_t characters) const;

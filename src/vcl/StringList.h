@@ -23,6 +23,8 @@ class TStrings : public TObject {
 
   virtual UnicodeString Text() const;
   virtual void SetText(const UnicodeString& text);
+  // Replaces the lines with those of source.
+  virtual void Assign(const TStrings& source) { SetText(source.Text()); }
 
   // Calls visit with each line of text (without its break), split as SetText() splits them;
   // text may be UTF-16 or UTF-8, whose breaks are the same bytes.
@@ -34,20 +36,22 @@ class TStrings : public TObject {
 
 template <class Char, class Visit>
 void TStrings::ForEachLine(std::basic_string_view<Char> text, Visit visit) {
-  constexpr Char Breaks[] = {Char('\r'), Char('\n')};
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of(std::basic_string_view<Char>(Breaks, 2), start);
-    if (end == std::basic_string_view<Char>::npos) end = text.size();
-    visit(text.substr(start, end - start));
-    start = end + 1;  // past the break; at the end this only leaves the loop
-    if (end < text.size() && text[end] == Char('\r') && start < text.size() &&
-        text[start] == Char('\n')) {
-      ++start;  // CR LF is one break
-    }
+  const Char* const end = text.data() + text.size();
+  const Char* line = text.data();
+  while (line != end) {
+    const Char* lineEnd = line;
+    // A plain loop: find_first_of would search the set of breaks anew at every character.
+    while (lineEnd != end && *lineEnd != Char('\n') && *lineEnd != Char('\r')) ++lineEnd;
+    visit(std::basic_string_view<Char>(line, static_cast<size_t>(lineEnd - line)));
+    if (lineEnd == end) break;
+    line = lineEnd + 1;
+    if (*lineEnd == Char('\r') && line != end && *line == Char('\n')) ++line;  // CR LF: one break
   }
 }
 
+// Lines kept back to back in one UTF-16 buffer, each item an (offset, length) into it, so a list
+// of a million lines is two allocations, not a million. SetText shares the text it is given
+// instead of copying it.
 class TStringList : public TStrings {
  public:
   int Count() const override { return static_cast<int>(items_.size()); }

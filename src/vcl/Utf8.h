@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+// The number of bytes text encodes to.
+std::size_t Utf8Length(std::u16string_view text);
+// Writes text, encoded, from out on, and returns the end of what it wrote: Utf8Length(text)
+// bytes.
+char* EncodeUtf8(std::u16string_view text, char* out);
 // Appends text, encoded, to out.
 void AppendUtf8(std::u16string_view text, std::string& out);
 // Writes bytes, decoded, from out on, and returns the end of what it wrote: never more units

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <string>
 
 namespace {
@@ -49,6 +51,21 @@ TEST(Utf8, ReadsEveryByteThatFormsNoSequenceAsOneReplacementCharacter) {
   for (const auto& [bytes, units] : cases) {
     EXPECT_EQ(Decode(bytes), units);
     EXPECT_EQ(Utf16Length(bytes), units.size());
+  }
+}
+
+// The ASCII runs go several units at a time: every position of a non-ASCII character around
+// them must come out as Qt's own UTF-8 conversion has it.
+TEST(Utf8, AgreesWithQtAtEveryOffsetOfAnAsciiRun) {
+  for (const std::u16string other : {u"\u00E9", u"\u6392", u"\U0001F600"}) {
+    for (size_t before = 0; before <= 17; ++before) {
+      const std::u16string units =
+          std::u16string(before, u'a') + other + std::u16string(17 - before, u'z');
+      const QByteArray expected = QString::fromStdU16String(units).toUtf8();
+      const std::string bytes = Encode(units);
+      ASSERT_EQ(bytes, expected.toStdString()) << before;
+      ASSERT_EQ(Decode(bytes), units) << before;
+    }
   }
 }
 
