@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "FuzzCheck.h"
 #include "app/HeapSortM.h"
@@ -42,5 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::int32_t expected = ReferenceNumber(text);
   if (parsed != expected) std::fprintf(stderr, "parsed %d, expected %d\n", parsed, expected);
   Require(parsed == expected, "ParseNumber agrees with the reference");
+  // The memo's lines are parsed from its UTF-8 bytes in place, by the same rule.
+  Require(ParseNumber(std::string_view(text)) == expected,
+          "ParseNumber of the bytes agrees with the reference");
   return 0;
 }

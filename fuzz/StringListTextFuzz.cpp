@@ -3,6 +3,9 @@
 // UTF-16 code units (two bytes each, low byte first): the lines must be those of a reference
 // splitter (breaks at CR LF, a lone CR or a lone LF; a final break adds no empty line), Text()
 // must follow each line with CR LF, and every line must survive the round trip SetText(Text()).
+// The text must also survive UTF-8 and back, as the editors keep it; and exchanges and an append
+// driven by the input must keep the lines of a plain vector, CompareTexts ordering them as their
+// code units do, with and without sort keys lent.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "FuzzCheck.h"
 #include "vcl/StringList.h"
+#include "vcl/Utf8.h"
 
 namespace {
 
@@ -72,5 +76,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   TStringList copy;
   copy.SetText(joined);
   Require(Lines(copy) == expected, "every line survives SetText(Text())");
+
+  // The lines as the editors keep them: UTF-8, lone surrogates included, and back.
+  std::string utf8;
+  AppendUtf8(text, utf8);
+  std::u16string decoded(utf8.size(), u'\0');
+  decoded.resize(static_cast<size_t>(DecodeUtf8(utf8, decoded.data()) - decoded.data()));
+  Require(decoded == text, "the text survives UTF-8 and back");
+  Require(Utf16Length(utf8) == text.size(), "Utf16Length counts the decoded units");
+
+  // Exchanges and appends driven by the input, against a plain vector of lines; texts compared
+  // in place, with and without sort keys lent.
+  std::vector<std::u16string> reference = expected;
+  const int count = list.Count();
+  for (std::size_t k = 0; count > 1 && k + 1 < size; k += 2) {
+    const int a = bytes[k] % count;
+    const int b = bytes[k + 1] % count;
+    list.Exchange(a, b);
+    std::swap(reference[static_cast<size_t>(a)], reference[static_cast<size_t>(b)]);
+  }
+  std::vector<std::uint64_t> keys;
+  for (const std::u16string& line : reference) keys.push_back(TStringList::SortKey(line));
+  for (int lend = 0; lend < 2; ++lend) {
+    list.UseSortKeys(lend == 1 ? keys.data() : nullptr);
+    for (int i = 0; i + 1 < count; ++i) {
+      const auto& a = reference[static_cast<size_t>(i)];
+      const auto& b = reference[static_cast<size_t>(i + 1)];
+      const int sign = (a > b) - (a < b);  // char16_t compares as unsigned
+      const int compared = list.CompareTexts(i, i + 1);
+      Require((compared > 0) - (compared < 0) == sign, "CompareTexts orders as the code units do");
+    }
+  }
+  list.UseSortKeys(nullptr);
+  list.Add(u"appended");  // after SetText shared the caller's text
+  reference.push_back(u"appended");
+  Require(Lines(list) == reference, "exchanges and an append keep every line");
   return 0;
 }

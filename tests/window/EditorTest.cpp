@@ -5,7 +5,9 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QPalette>
 #include <functional>
 #include <string>
 
@@ -108,6 +110,26 @@ TEST_F(Editors, ANestedCommandOnTheSameEditorLeavesItReadOnlyUntilTheOuterOneEnd
   EXPECT_TRUE(readOnlyAfterInner);
   EXPECT_FALSE(form_->Memo1->ReadOnly());
   EXPECT_TRUE(reports_.empty());
+}
+
+// The colour behind the text at the editor's bottom right corner, below and beside every line.
+QColor PaperOf(const TCustomMemo* editor) {
+  const QImage image = editor->Widget()->grab().toImage();
+  return image.pixelColor(image.width() - 30, image.height() - 30);
+}
+
+TEST_F(Editors, FollowThePaletteAndShowWhenTheyAreReadOnly) {
+  QPalette dark = form_->Memo1->Widget()->palette();
+  dark.setColor(QPalette::Base, QColor(0x20, 0x22, 0x24));
+  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+  dark.setColor(QPalette::Window, QColor(0x40, 0x42, 0x44));
+  form_->Memo1->Widget()->setPalette(dark);  // as a switch to a dark theme delivers it
+  EXPECT_EQ(PaperOf(form_->Memo1), dark.color(QPalette::Base));
+
+  form_->Memo1->SetReadOnly(true);
+  EXPECT_EQ(PaperOf(form_->Memo1), dark.color(QPalette::Window));
+  form_->Memo1->SetReadOnly(false);
+  EXPECT_EQ(PaperOf(form_->Memo1), dark.color(QPalette::Base));
 }
 
 TEST_F(Editors, TabMovesTheFocusOnInsteadOfInsertingATab) {
