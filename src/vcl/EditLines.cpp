@@ -84,7 +84,10 @@ void TEditLines::WriteLines(std::size_t characters, VisitLines visitLines) {
   std::size_t size = 0;
   visitLines([&text, &size](std::u16string_view line) {
     const std::size_t most = 3 * line.size() + 1;  // a unit takes at most three bytes
-    if (text.size() - size < most) text.resize(std::max(2 * text.size(), size + most));
+    if (text.size() - size < most) {
+      const std::size_t needed = Utf8Length(line) + 1;
+      if (text.size() - size < needed) text.resize(std::max(2 * text.size(), size + needed));
+    }
     char* end = EncodeUtf8(line, text.data() + size);
     *end++ = '\n';
     size = static_cast<std::size_t>(end - text.data());
