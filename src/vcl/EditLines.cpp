@@ -62,12 +62,13 @@ UnicodeString TEditLines::Text() const {
 
 int TEditLines::Add(const UnicodeString& line) {
   const int index = Count();
-  std::string text(editor_->Bytes());
-  if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += '\n';
+  const std::string_view present = editor_->Bytes();
+  std::string text;
+  if (!present.empty() && present.back() != '\n' && present.back() != '\r') text += '\n';
   AppendUtf8(line.View(), text);
   text += '\n';
   if (maxLength_ > 0) RequireRoom(Characters() + static_cast<std::size_t>(line.Length()) + 1);
-  editor_->ReplaceAll(text);
+  editor_->Append(text);
   return index;
 }
 

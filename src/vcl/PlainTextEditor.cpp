@@ -106,6 +106,18 @@ void TPlainTextEditor::ReplaceAll(std::string_view bytes) {
   }
 }
 
+void TPlainTextEditor::Append(std::string_view bytes) {
+  const WritableForWrite writable(*this);
+  const std::size_t oldLength = Bytes().size();
+  try {
+    Send(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), NonNull(bytes));
+  } catch (...) {
+    // An append leaves what was there in place, whatever part of the new bytes went in.
+    PutBack(std::string(Bytes().substr(0, oldLength)));
+    throw;
+  }
+}
+
 // Scintilla does not unwind a failed edit: its document may hold half of it, and goes on
 // refusing every later edit. The old text goes into a fresh document instead, and the undo
 // history, which belonged to the failed one, starts anew.

@@ -22,6 +22,9 @@ class TPlainTextEditor : public QsciScintilla {
   // user can undo, the caret at the start; it becomes the only step Ctrl+Z can undo. When it
   // fails the editor keeps its old text exactly, and the failure is raised.
   void ReplaceAll(std::string_view bytes);
+  // Appends bytes to the text as one step the user can undo. When it fails the editor keeps its
+  // old text exactly, and the failure is raised.
+  void Append(std::string_view bytes);
 
   // Read-only to the user while a command works on the text; programmatic writes still go
   // through. A busy editor shows the window's colour behind its text, and keeps caret and

@@ -105,10 +105,13 @@ void TStringList::SetText(const UnicodeString& text) {
 }
 
 int TStringList::AddObject(const UnicodeString& line, TObject* object) {
-  const Item item{text_.size(), line.Length(), object};
-  items_.reserve(items_.size() + 1);  // both grow, or neither
-  text_ += line.ToQString();
-  items_.push_back(item);
+  items_.push_back({text_.size(), line.Length(), object});
+  try {
+    text_ += line.ToQString();
+  } catch (...) {
+    items_.pop_back();  // both grow, or neither
+    throw;
+  }
   return Count() - 1;
 }
 
