@@ -12,6 +12,7 @@ namespace {
 
 // The margins Scintilla has; a plain text box shows none of them.
 constexpr int ScintillaMargins = 5;
+constexpr int TextIndent = 4;  // pixels
 
 // Writes the editor ignores while read-only; cleared and restored around the layer's own writes.
 class WritableForWrite {
@@ -49,6 +50,9 @@ TPlainTextEditor::TPlainTextEditor() {
   setEolMode(EolUnix);
   setWrapMode(WrapNone);
   for (int margin = 0; margin < ScintillaMargins; ++margin) setMarginWidth(margin, 0);
+  // The blank a plain text box leaves between its frame and its text.
+  SendScintilla(SCI_SETMARGINLEFT, 0ul, static_cast<long>(TextIndent));
+  SendScintilla(SCI_SETMARGINRIGHT, 0ul, static_cast<long>(TextIndent));
   setMarginLineNumbers(0, false);
   setFolding(NoFoldStyle);
   setCaretLineVisible(false);
