@@ -16,6 +16,7 @@ class TButton : public TControl {
   UnicodeString Caption() const;
   // Runs on each click with this button as sender, inside the application's exception guard.
   void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }
+  const TNotifyEvent& OnClick() const { return onClick_; }
   // Runs the click handler as a click by the user would, then lets the form announce what the
   // command changed.
   void Click();

@@ -3,7 +3,6 @@
 // queued clicks.
 #include <qpa/qwindowsysteminterface.h>
 
-#include <QPushButton>
 #include <QWindow>
 #include <algorithm>
 #include <string>
@@ -106,19 +105,19 @@ TEST_F(ClickBurst, NestsNoDeeperThanTheBoundAndRunsEveryClick) {
   constexpr int Clicks = 3000;  // unbounded, this many nested commands overflow the stack
   int clicked = 0;
   int wrong = 0;
-  // Connected after the form's own handler, so each runs once its command has written.
+  // Wrapped around the form's own handler, so each check runs once its command has written.
   for (TButton* button : {form_->Button1, form_->Button2}) {
     const bool ascending = button == form_->Button1;
-    QObject::connect(
-        static_cast<QPushButton*>(button->Widget()), &QPushButton::clicked, [&, ascending] {
-          ++clicked;
-          std::vector<int> values;
-          for (const auto& line : MemoLines())
-            values.push_back(std::stoi(std::string(line.begin(), line.end())));
-          const bool right = ascending ? std::is_sorted(values.begin(), values.end())
-                                       : std::is_sorted(values.rbegin(), values.rend());
-          if (!right || values.size() != 11) ++wrong;
-        });
+    button->SetOnClick([&, ascending, command = button->OnClick()](TObject* sender) {
+      command(sender);
+      ++clicked;
+      std::vector<int> values;
+      for (const auto& line : MemoLines())
+        values.push_back(std::stoi(std::string(line.begin(), line.end())));
+      const bool right = ascending ? std::is_sorted(values.begin(), values.end())
+                                   : std::is_sorted(values.rbegin(), values.rend());
+      if (!right || values.size() != 11) ++wrong;
+    });
   }
   int deepest = 0;
   MessagePumpProbe probe(nullptr,
