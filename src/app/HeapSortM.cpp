@@ -3,9 +3,9 @@
 
 #include <QIcon>
 #include <charconv>
-#include <new>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -120,7 +120,8 @@ void ShowNumbers(std::span<const T> values) {
 template <class Command>
 void RunSortCommand(TCustomMemo* editor, int count, Command command) {
   struct ReadOnlyWhileSorting {
-    explicit ReadOnlyWhileSorting(TCustomMemo* sorted) : memo(sorted), wasReadOnly(sorted->ReadOnly()) {
+    explicit ReadOnlyWhileSorting(TCustomMemo* sorted)
+        : memo(sorted), wasReadOnly(sorted->ReadOnly()) {
       memo->SetReadOnly(true);
     }
     ~ReadOnlyWhileSorting() { memo->SetReadOnly(wasReadOnly); }

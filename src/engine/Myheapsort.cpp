@@ -227,7 +227,8 @@ THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare co
       List(list),
       Compare(compare != nullptr ? compare : DefaultCompareStrings),
       Keys(std::make_unique_for_overwrite<std::uint64_t[]>(static_cast<size_t>(Count))) {
-  for (int k = 0; k < Count; ++k) Keys[static_cast<size_t>(k)] = TStringList::SortKey(List->View(k));
+  for (int k = 0; k < Count; ++k)
+    Keys[static_cast<size_t>(k)] = TStringList::SortKey(List->View(k));
   List->UseSortKeys(Keys.get());
 }
 

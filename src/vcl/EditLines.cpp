@@ -37,10 +37,7 @@ UnicodeString TEditLines::Strings(int index) const {
   const long end = editor_->Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
   const std::string_view bytes =
       editor_->Bytes().substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-  auto* units = reinterpret_cast<char16_t*>(text.data());
-  text.truncate(DecodeUtf8(bytes, units) - units);
-  return UnicodeString(std::move(text));
+  return DecodedText(bytes);
 }
 
 UnicodeString TEditLines::Text() const {
@@ -123,8 +120,8 @@ void TEditLines::Assign(const TStrings& source) {
 }
 
 void TEditLines::SetUtf8Text(std::string_view text) {
-  const bool inWrittenForm = text.find('\r') == std::string_view::npos &&
-                             (text.empty() || text.back() == '\n');
+  const bool inWrittenForm =
+      text.find('\r') == std::string_view::npos && (text.empty() || text.back() == '\n');
   if (inWrittenForm && maxLength_ == 0) return editor_->ReplaceAll(text);
   std::string bytes;
   bytes.reserve(text.size() + 1);

@@ -13,8 +13,9 @@ class TPlainTextEditor;
 // Line i is the i-th line of the editor's text, a line ending at CR LF, a lone CR or a lone LF.
 // Count() leaves out a final empty line after the last line break; empty lines elsewhere count.
 // Every line written is followed by a line break (LF). A write replaces the text in one step the
-// user can undo, and the only one: earlier steps are forgotten; with a text limit, a write that would exceed it raises Exception, and a write
-// that fails for any reason leaves the editor's text exactly as it was and raises.
+// user can undo, and the only one: earlier steps are forgotten; with a text limit, a write that
+// would exceed it raises Exception, and a write that fails for any reason leaves the editor's text
+// exactly as it was and raises.
 //
 // The editor keeps its text as UTF-8 bytes; lines are decoded when they are read.
 class TEditLines : public TStrings {

@@ -12,11 +12,7 @@ TCustomMemo::TCustomMemo(TForm* form)
       lines_(std::make_unique<TEditLines>(editor_)) {}
 
 UnicodeString TCustomMemo::Text() const {
-  const std::string_view bytes = editor_->Bytes();
-  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-  auto* units = reinterpret_cast<char16_t*>(text.data());
-  text.truncate(DecodeUtf8(bytes, units) - units);
-  return UnicodeString(std::move(text));
+  return DecodedText(editor_->Bytes());
 }
 
 void TCustomMemo::SetText(const UnicodeString& text) {

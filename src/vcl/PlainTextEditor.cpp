@@ -157,9 +157,8 @@ bool TPlainTextEditor::focusNextPrevChild(bool next) {
 
 void TPlainTextEditor::FollowLook() {
   const QFont widgetFont = font();
-  const double points = widgetFont.pointSizeF() > 0
-                            ? widgetFont.pointSizeF()
-                            : widgetFont.pixelSize() * 72.0 / logicalDpiY();
+  const double points = widgetFont.pointSizeF() > 0 ? widgetFont.pointSizeF()
+                                                    : widgetFont.pixelSize() * 72.0 / logicalDpiY();
   const QPalette& colours = palette();
   const auto defaultStyle = static_cast<unsigned long>(STYLE_DEFAULT);
   SendScintilla(SCI_STYLESETFONT, defaultStyle, widgetFont.family().toUtf8().constData());

@@ -8,9 +8,15 @@ namespace {
 
 constexpr char16_t Replacement = u'\uFFFD';
 
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsHighSurrogate(char32_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 char* WriteCodePoint(char32_t point, char* out) {
   const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
@@ -147,6 +153,13 @@ char16_t* DecodeUtf8(std::string_view bytes, char16_t* out) {
     }
   }
   return out;
+}
+
+UnicodeString DecodedText(std::string_view bytes) {
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  auto* units = reinterpret_cast<char16_t*>(text.data());
+  text.truncate(DecodeUtf8(bytes, units) - units);
+  return UnicodeString(std::move(text));
 }
 
 std::size_t Utf16Length(std::string_view bytes) {

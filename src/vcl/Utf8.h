@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "UnicodeString.h"
+
 // The number of bytes text encodes to.
 std::size_t Utf8Length(std::u16string_view text);
 // Writes text, encoded, from out on, and returns the end of what it wrote: Utf8Length(text)
@@ -19,6 +21,9 @@ void AppendUtf8(std::u16string_view text, std::string& out);
 // Writes bytes, decoded, from out on, and returns the end of what it wrote: never more units
 // than bytes.
 char16_t* DecodeUtf8(std::string_view bytes, char16_t* out);
+
+// bytes, decoded, as a whole text.
+UnicodeString DecodedText(std::string_view bytes);
 
 // The number of UTF-16 code units that bytes decode to, without decoding them.
 std::size_t Utf16Length(std::string_view bytes);

@@ -23,8 +23,8 @@ TEST_P(FailingCAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
   int nth = 1;
   for (;; ++nth) {
     QProcess probe;
-    probe.start(QStringLiteral(WRITE_BACK_PROBE),
-                {QString::number(GetParam().command), QString::number(Lines), QString::number(nth)});
+    probe.start(QStringLiteral(WRITE_BACK_PROBE), {QString::number(GetParam().command),
+                                                   QString::number(Lines), QString::number(nth)});
     ASSERT_TRUE(probe.waitForFinished(120000)) << "allocation " << nth << ": no end in 2 minutes";
     ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << "allocation " << nth << ": crashed";
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();

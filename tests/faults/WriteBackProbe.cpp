@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One click of a command on a long text, with the nth large C allocation of the click failing:
-//   write_back_probe COMMAND LINES NTH      (COMMAND 1 "Integer排序", 2 "Short排序", 3 "Strings排序")
+//   write_back_probe COMMAND LINES NTH      (COMMAND 1 "Integer排序", 2 "Short排序", 3
+//   "Strings排序")
 // Prints "fired F reports R old O sorted S" (each 0 or 1): whether the allocation failed, whether
 // the click was reported, whether the editor then holds its old text, or the sorted one. A crash
 // shows as the process's own end.
@@ -44,8 +45,7 @@ int main(int argc, char** argv) {
   int reports = 0;
   Application->SetOnException([&reports](TObject*, const Exception&) { ++reports; });
   TButton* button = command == 1 ? Form2->Button1 : command == 2 ? Form2->Button2 : Form2->Button3;
-  TCustomMemo* editor =
-      command == 3 ? static_cast<TCustomMemo*>(Form2->RichEdit1) : Form2->Memo1;
+  TCustomMemo* editor = command == 3 ? static_cast<TCustomMemo*>(Form2->RichEdit1) : Form2->Memo1;
 
   const UnicodeString input = TestText(lines, command == 3);
   editor->Lines()->SetText(input);

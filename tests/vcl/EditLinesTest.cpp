@@ -104,10 +104,10 @@ TEST_F(EditLines, ALongTextIsWrittenWholeAndKeepsTheEditorsFont) {
 // and the whole text with them.
 TEST_F(EditLines, EveryLineSurvivesTheRoundTrip) {
   const std::vector<std::u16string> awkward = {
-      std::u16string(u"a\0b", 3),            // NUL inside
-      std::u16string(1, u'\xD800'),          // lone high surrogate
-      std::u16string(u"x\xDC00y", 3),        // lone low surrogate
-      std::u16string(u"\xDBFF\xDFFF"),      // the last code point, as a pair
+      std::u16string(u"a\0b", 3),             // NUL inside
+      std::u16string(1, u'\xD800'),           // lone high surrogate
+      std::u16string(u"x\xDC00y", 3),         // lone low surrogate
+      std::u16string(u"\xDBFF\xDFFF"),        // the last code point, as a pair
       u"line\u2028separator\u2029paragraph",  // not breaks here
       u"排序 ✓ \U0001F600",
       std::u16string(u"\xFFFD\x7F\x80", 3),

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vcl/Utf8.h"
-
 #include <gtest/gtest.h>
 
 #include <QString>
-
 #include <string>
+
+#include "vcl/Utf8.h"
 
 namespace {
 
@@ -41,10 +40,10 @@ TEST(Utf8, EncodesAsUtf8AndLoneSurrogatesAsTheirOwnThreeBytes) {
 
 TEST(Utf8, ReadsEveryByteThatFormsNoSequenceAsOneReplacementCharacter) {
   const std::pair<std::string, std::u16string> cases[] = {
-      {"\x80", u"\uFFFD"},                       // a continuation alone
-      {"\xC3", u"\uFFFD"},                       // cut short at the end
-      {"\xE6\x8Ez", u"\uFFFD\uFFFDz"},           // cut short before another character
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},             // overlong
+      {"\x80", u"\uFFFD"},                                // a continuation alone
+      {"\xC3", u"\uFFFD"},                                // cut short at the end
+      {"\xE6\x8Ez", u"\uFFFD\uFFFDz"},                    // cut short before another character
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
       {"\xFF", u"\uFFFD"},
   };

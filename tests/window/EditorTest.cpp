@@ -155,8 +155,8 @@ TEST_F(Editors, InputMethodsCommitTheirText) {
 }
 
 TEST_F(Editors, AssistiveTechnologyReadsTheTextOfEachEditor) {
-  for (TCustomMemo* editor : {static_cast<TCustomMemo*>(form_->Memo1),
-                              static_cast<TCustomMemo*>(form_->RichEdit1)}) {
+  for (TCustomMemo* editor :
+       {static_cast<TCustomMemo*>(form_->Memo1), static_cast<TCustomMemo*>(form_->RichEdit1)}) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(editor->Widget());
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::EditableText);
