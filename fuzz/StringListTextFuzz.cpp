@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Require(Utf16Length(utf8) == text.size(), "Utf16Length counts the decoded units");
 
   // Exchanges and appends driven by the input, against a plain vector of lines; texts compared
-  // in place, with and without sort keys lent.
+  // in place, and by their sort keys where those differ.
   std::vector<std::u16string> reference = expected;
   const int count = list.Count();
   for (std::size_t k = 0; count > 1 && k + 1 < size; k += 2) {
@@ -95,19 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     list.Exchange(a, b);
     std::swap(reference[static_cast<size_t>(a)], reference[static_cast<size_t>(b)]);
   }
-  std::vector<std::uint64_t> keys;
-  for (const std::u16string& line : reference) keys.push_back(TStringList::SortKey(line));
-  for (int lend = 0; lend < 2; ++lend) {
-    list.UseSortKeys(lend == 1 ? keys.data() : nullptr);
-    for (int i = 0; i + 1 < count; ++i) {
-      const auto& a = reference[static_cast<size_t>(i)];
-      const auto& b = reference[static_cast<size_t>(i + 1)];
-      const int sign = (a > b) - (a < b);  // char16_t compares as unsigned
-      const int compared = list.CompareTexts(i, i + 1);
-      Require((compared > 0) - (compared < 0) == sign, "CompareTexts orders as the code units do");
-    }
+  for (int i = 0; i + 1 < count; ++i) {
+    const auto& a = reference[static_cast<size_t>(i)];
+    const auto& b = reference[static_cast<size_t>(i + 1)];
+    const int sign = (a > b) - (a < b);  // char16_t compares as unsigned
+    const int compared = list.CompareTexts(i, i + 1);
+    Require((compared > 0) - (compared < 0) == sign, "CompareTexts orders as the code units do");
+    const std::uint64_t keyA = list.SortKey(i);
+    const std::uint64_t keyB = list.SortKey(i + 1);
+    if (keyA != keyB) Require((keyA > keyB) - (keyA < keyB) == sign, "differing keys order the texts");
   }
-  list.UseSortKeys(nullptr);
   list.Add(u"appended");  // after SetText shared the caller's text
   reference.push_back(u"appended");
   Require(Lines(list) == reference, "exchanges and an append keep every line");

@@ -225,20 +225,10 @@ void THeapSort::SwapItems(int a, int b) {
 THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare compare)
     : TIndexHeapSort(ListCount(list)),
       List(list),
-      Compare(compare != nullptr ? compare : DefaultCompareStrings),
-      Keys(std::make_unique_for_overwrite<std::uint64_t[]>(static_cast<size_t>(Count))) {
-  for (int k = 0; k < Count; ++k)
-    Keys[static_cast<size_t>(k)] = TStringList::SortKey(List->View(k));
-  List->UseSortKeys(Keys.get());
-}
-
-THeapSortStrings::~THeapSortStrings() {
-  List->UseSortKeys(nullptr);
-}
+      Compare(compare != nullptr ? compare : DefaultCompareStrings) {}
 
 void THeapSortStrings::SwapItems(int a, int b) {
   List->Exchange(a, b);
-  std::swap(Keys[static_cast<size_t>(a)], Keys[static_cast<size_t>(b)]);
 }
 
 int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,

@@ -119,10 +119,8 @@ class THeapSort : public TIndexHeapSort<THeapSort> {
 // keep its item count while it is sorted.
 class THeapSortStrings : public TIndexHeapSort<THeapSortStrings> {
  public:
-  // Raises Exception for a null list, std::bad_alloc when the arrays cannot be allocated. Lends
-  // the list the texts' sort keys until the sorter is destroyed.
+  // Raises Exception for a null list, std::bad_alloc when the arrays cannot be allocated.
   THeapSortStrings(TStringList* list, THeapSortStringsCompare compare);
-  ~THeapSortStrings();
 
  private:
   friend class TIndexHeapSort<THeapSortStrings>;
@@ -136,7 +134,6 @@ class THeapSortStrings : public TIndexHeapSort<THeapSortStrings> {
 
   TStringList* List;
   THeapSortStringsCompare Compare;
-  std::unique_ptr<std::uint64_t[]> Keys;  // Keys[k]: the sort key of item k, moved with it
 };
 
 // Sorts count elements of itemSize bytes at data; a null compare selects a default comparator

@@ -62,14 +62,19 @@ int CompareCodeUnits(std::u16string_view a, std::u16string_view b) {
   return (a.size() > b.size()) - (a.size() < b.size());
 }
 
-}  // namespace
-
-std::uint64_t TStringList::SortKey(std::u16string_view text) {
+// The first four code units of text, the first in the highest bits, missing units as zeros.
+std::uint64_t PrefixKey(std::u16string_view text) {
   std::uint64_t key = 0;
   for (size_t k = 0; k < UnitsPerWord; ++k) {
     key = key << 16 | (k < text.size() ? std::uint64_t{text[k]} : 0u);
   }
   return key;
+}
+
+}  // namespace
+
+std::uint64_t TStringList::SortKey(int index) const {
+  return PrefixKey(View(index));
 }
 
 UnicodeString TStringList::Strings(int index) const {
@@ -142,10 +147,6 @@ std::u16string_view TStringList::ViewOf(const Item& item) const {
 int TStringList::CompareTexts(int index1, int index2) const {
   RequireListIndex(index1, Count());
   RequireListIndex(index2, Count());
-  const auto k1 = static_cast<size_t>(index1);
-  const auto k2 = static_cast<size_t>(index2);
-  if (sortKeys_ != nullptr && sortKeys_[k1] != sortKeys_[k2]) {
-    return sortKeys_[k1] < sortKeys_[k2] ? -1 : 1;
-  }
-  return CompareCodeUnits(ViewOf(items_[k1]), ViewOf(items_[k2]));
+  return CompareCodeUnits(ViewOf(items_[static_cast<size_t>(index1)]),
+                          ViewOf(items_[static_cast<size_t>(index2)]));
 }

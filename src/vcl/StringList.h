@@ -80,13 +80,10 @@ class TStringList : public TStrings {
   // text. Raises Exception for an index outside 0 ... Count() - 1.
   int CompareTexts(int index1, int index2) const;
 
-  // Sort keys a sorter keeps for the items while it sorts them: keys[k] belongs to item k, and
-  // keys that differ order their texts as the texts do (see SortKey). CompareTexts consults them
-  // first. The sorter keeps them in step with its exchanges and detaches them (null) when done.
-  void UseSortKeys(const std::uint64_t* keys) { sortKeys_ = keys; }
-  // The sort key of a text: its first four code units, the first in the highest bits, missing
-  // units as zeros. Where two keys differ, they order the texts; equal keys decide nothing.
-  static std::uint64_t SortKey(std::u16string_view text);
+  // A prefix key of item index's text: where the keys of two items differ, they order the items
+  // as CompareTexts does; equal keys decide nothing. Raises Exception for an index outside
+  // 0 ... Count() - 1.
+  std::uint64_t SortKey(int index) const;
 
  private:
   struct Item {
@@ -100,5 +97,4 @@ class TStringList : public TStrings {
 
   QString text_;  // every item's units, and whatever lay between them in a text SetText shared
   std::vector<Item> items_;
-  const std::uint64_t* sortKeys_ = nullptr;
 };
