@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Myheapsort.h"
+#include "vcl/StringList.h"
 
 namespace {
 

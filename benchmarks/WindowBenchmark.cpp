@@ -12,6 +12,7 @@
 
 #include "app/HeapSortM.h"
 #include "engine/Myheapsort.h"
+#include "vcl/StringList.h"
 #include "vcl/Application.h"
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include "FuzzCheck.h"
 #include "engine/Myheapsort.h"
+#include "vcl/StringList.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "app/FormDescription.h"
 #include "engine/Myheapsort.h"
 #include "vcl/Application.h"
+#include "vcl/StringList.h"
 
 TForm2* Form2 = nullptr;
 
@@ -190,19 +191,6 @@ void TForm2::Button3Click(TObject*) {
     RichEdit1->Lines()->Assign(list);  // as SetText(list.Text()), without the joined text
     return true;
   });
-}
-
-// Element j against element i: the default's descending order turned round.
-int IntCompare(const void* data, int itemSize, int i, int j) {
-  return DefaultCompareInt(data, itemSize, j, i);
-}
-
-int ShortCompare(const void* data, int itemSize, int i, int j) {
-  return DefaultCompareShort(data, itemSize, i, j);
-}
-
-int StringsCompare(TStringList* list, int i, int j) {
-  return DefaultCompareStrings(list, i, j);
 }
 
 void ShowInts(int* values, int count) {

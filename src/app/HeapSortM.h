@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "engine/Myheapsort.h"
 #include "vcl/Button.h"
 #include "vcl/Form.h"
 #include "vcl/Memo.h"
@@ -31,9 +32,10 @@ class TForm2 : public TForm {
 extern TForm2* Form2;
 
 // The commands' comparators: ascending 32-bit values, descending 16-bit values, ascending text.
-int IntCompare(const void* data, int itemSize, int i, int j);
-int ShortCompare(const void* data, int itemSize, int i, int j);
-int StringsCompare(TStringList* list, int i, int j);
+// They are the engine's own, which it ranks by keys kept beside the indices.
+constexpr THeapSortCompare IntCompare = AscendingCompareInt;
+constexpr THeapSortCompare ShortCompare = DefaultCompareShort;
+constexpr THeapSortStringsCompare StringsCompare = DefaultCompareStrings;
 
 // Replace the lines of Form2's memo with the values, one line each, in array order.
 void ShowInts(int* values, int count);

@@ -7,23 +7,31 @@
 
 namespace memory_tuning {
 
-TIndexArray AllocateIndices(int count) {
-  const std::size_t bytes = std::max<std::size_t>(static_cast<std::size_t>(count) * sizeof(int), 1);
-  if (bytes < HugeIndexArrayBytes) {
-    const std::align_val_t alignment{CacheLineBytes};
-    return TIndexArray(static_cast<int*>(::operator new(bytes, alignment)), {alignment});
-  }
-  const std::size_t rounded = (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-  const std::align_val_t alignment{HugePageBytes};
-  void* memory = ::operator new(rounded, alignment);
+namespace {
+
+std::align_val_t AlignmentFor(std::size_t bytes) {
+  return std::align_val_t{bytes < HugeArrayBytes ? CacheLineBytes : HugePageBytes};
+}
+
+std::size_t RoundedSize(std::size_t bytes) {
+  if (bytes < HugeArrayBytes) return bytes;
+  return (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+}
+
+}  // namespace
+
+std::byte* AllocateHeapArray(std::size_t bytes) {
+  const std::size_t rounded = RoundedSize(bytes);
+  void* memory = ::operator new(rounded, AlignmentFor(bytes));
 #ifdef MADV_HUGEPAGE
-  madvise(memory, rounded, MADV_HUGEPAGE);  // advice only: without huge pages it is just slower
+  // Advice only: without huge pages the sort is just slower.
+  if (bytes >= HugeArrayBytes) madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
-  return TIndexArray(static_cast<int*>(memory), {alignment});
+  return static_cast<std::byte*>(memory);
+}
+
+void ReleaseHeapArray(std::byte* memory, std::size_t bytes) noexcept {
+  ::operator delete(memory, RoundedSize(bytes), AlignmentFor(bytes));
 }
 
 }  // namespace memory_tuning
-
-void TIndexArrayDeleter::operator()(int* indices) const noexcept {
-  ::operator delete(indices, alignment);
-}

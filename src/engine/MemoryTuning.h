@@ -1,27 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How the sorters meet the memory: where their index arrays live, what they ask for ahead of
-// use, and how elements are exchanged. None of it changes a comparison, an exchange or a report;
-// each value below is the one that measured fastest, with the measurement beside it. Only
-// Myheapsort.cpp includes this file.
+// How the sorters meet the memory: where their heap arrays live, when they ask for elements ahead
+// of use, and how elements are exchanged. None of it changes a comparison, an exchange or a
+// report; each value below is the one that measured fastest, with the measurement beside it.
+// Constants and free functions only.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "Myheapsort.h"
-
 namespace memory_tuning {
 
-// Index arrays of at least HugeIndexArrayBytes start on a huge page and ask for transparent huge
+// Heap arrays of at least HugeArrayBytes start on a huge page and ask for transparent huge
 // pages: the heap phases read them at random, and with 4 KiB pages most of those reads also miss
 // the TLB (1M ints sort about 15 % faster with them). Smaller arrays would waste most of a huge
 // page.
 constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
-constexpr std::size_t HugeIndexArrayBytes = std::size_t{1} << 20;
+constexpr std::size_t HugeArrayBytes = std::size_t{1} << 20;
 
-constexpr int CacheLineBytes = 64;
+constexpr std::size_t CacheLineBytes = 64;
 
 // Elements spread over more than this are mostly in no cache when the lower levels of the heap
 // compare them, so asking for them a level ahead pays although half the requests go unused. Over
@@ -30,20 +27,19 @@ constexpr int CacheLineBytes = 64;
 // elements 8 % faster.
 constexpr std::int64_t FarDataBytes = std::int64_t{8} << 20;
 
-// Phase 3 asks for what it will exchange this many steps later: far enough ahead for a cache miss
-// to resolve, near enough that Order has rarely changed there in between.
-constexpr int StepsAhead = 16;
-// It asks for at most this much of an element, line by line; the processor's own prefetcher
-// follows longer copies.
-constexpr int ExchangePrefetchBytes = 1024;
+// An exchange asks for at most this much of an element, line by line; the processor's own
+// prefetcher follows longer copies.
+constexpr std::size_t ExchangePrefetchBytes = 1024;
 
-// An uninitialised array of count >= 0 ints, cache-line aligned, or from HugeIndexArrayBytes on
-// rounded up to whole huge pages and advised to use them; raises std::bad_alloc when there is no
-// memory for it. Through operator new, like every other allocation of the program, so a replaced
+// Uninitialised memory for a heap array of bytes > 0: cache-line aligned, or from HugeArrayBytes
+// on rounded up to whole huge pages and advised to use them. Raises std::bad_alloc when there is
+// none. Through operator new, like every other allocation of the program, so a replaced
 // allocator sees it.
-TIndexArray AllocateIndices(int count);
+std::byte* AllocateHeapArray(std::size_t bytes);
+// Releases what AllocateHeapArray(bytes) returned.
+void ReleaseHeapArray(std::byte* memory, std::size_t bytes) noexcept;
 
-// Exchanges the first N bytes at a and b, in registers for the widths of built-in types.
+// Exchanges the first N bytes at a and b.
 template <std::size_t N>
 void SwapBytes(std::byte* a, std::byte* b) {
   std::byte t[N];
@@ -70,34 +66,14 @@ inline void ExchangeBytes(std::byte* a, std::byte* b, std::size_t size, std::byt
   std::memcpy(b, temp, size);
 }
 
-}  // namespace memory_tuning
-
-// While the children in slots left and left + 1 are compared, asks for the slots three levels
-// below the hole, whose elements PrefetchBelow asks for at the next level, and, with items, for
-// the elements two levels below the hole, of which the next comparison takes a pair. Their cache
-// misses then overlap the comparison instead of following it. Only filled slots name elements,
-// so only elements of the array are asked for.
-template <class Sorter>
-void TIndexHeapSort<Sorter>::PrefetchBelow(std::size_t left, bool items) const {
-  const int* heap = Heap.get();
-  const auto count = static_cast<std::size_t>(Count);
-  const std::size_t grandchildren = 2 * left + 1;  // four adjacent slots
-  if (grandchildren >= count) return;
-  if (items) {
-    const std::size_t end = std::min(grandchildren + 4, count);
-    for (std::size_t g = grandchildren; g < end; ++g) {
-      if (heap[g] != EmptySlot) Self().PrefetchItem(heap[g]);
-    }
+// Asks for the lines of the size bytes at item that an exchange copies, up to
+// ExchangePrefetchBytes.
+inline void PrefetchBytes(const std::byte* item, std::size_t size) {
+  const std::size_t bytes = size < ExchangePrefetchBytes ? size : ExchangePrefetchBytes;
+  for (std::size_t offset = 0; offset < bytes; offset += CacheLineBytes) {
+    __builtin_prefetch(item + offset);
   }
-  const std::size_t greatGrandchildren = 2 * grandchildren + 1;  // eight adjacent slots
-  if (greatGrandchildren < count) __builtin_prefetch(heap + greatGrandchildren);
-}
-
-// Asks for the lines of element k that an exchange copies, up to ExchangePrefetchBytes.
-void THeapSort::PrefetchWholeItem(int k) const {
-  using namespace memory_tuning;
-  const std::byte* item = Item(k);
-  const int bytes = std::min(ItemSize, ExchangePrefetchBytes);
-  for (int offset = 0; offset < bytes; offset += CacheLineBytes) __builtin_prefetch(item + offset);
   __builtin_prefetch(item + bytes - 1);  // the last line, when the element starts inside one
 }
+
+}  // namespace memory_tuning

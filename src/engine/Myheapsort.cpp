@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Myheapsort.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <numeric>
-#include <utility>
 
+#include "HeapNodes.h"
+#include "IndexHeap.h"
 #include "MemoryTuning.h"
 #include "vcl/Application.h"
 #include "vcl/Exception.h"
@@ -17,22 +16,33 @@
 
 namespace {
 
-// Progress is reported where i has its low eight bits and bit 11 clear: eight reports 256 steps
-// apart, then a gap of 2304 steps, and again.
-constexpr int ProgressMask = 0x8FF;
+using index_heap::ComparedIndices;
+using index_heap::PackedKeys;
+using index_heap::TextKeys;
+using index_heap::TextNode;
+
 // Phase, Count and position, as in "2:  5000    256".
 constexpr char ProgressFormat[] = "%d:%6d %6d";
 
-enum Phase { BuildPhase = 1, DrainPhase = 2, ApplyPhase = 3 };
-
 // The value of type T stored at the start of element k; reads sizeof(T) bytes.
 template <class T>
-T ReadItem(const void* data, int itemSize, int k) {
+T ReadItem(const void* data, int itemSize, std::size_t k) {
   T value;
-  std::memcpy(&value,
-              static_cast<const std::byte*>(data) + static_cast<std::ptrdiff_t>(k) * itemSize,
+  std::memcpy(&value, static_cast<const std::byte*>(data) + k * static_cast<std::size_t>(itemSize),
               sizeof value);
   return value;
+}
+
+// Ranks that order as the module's comparators do: the higher rank is the value that the
+// comparator lets outrank the other. Flipping the sign bit maps signed order onto unsigned.
+std::uint32_t DescendingRank(std::int32_t value) {
+  return static_cast<std::uint32_t>(value) ^ 0x8000'0000u;
+}
+std::uint32_t AscendingRank(std::int32_t value) {
+  return ~DescendingRank(value);
+}
+std::uint32_t DescendingRank(std::int16_t value) {
+  return static_cast<std::uint16_t>(value) ^ 0x8000u;
 }
 
 // Rejects what cannot describe an array of count elements of itemSize bytes at data.
@@ -63,172 +73,180 @@ int ListCount(const TStringList* list) {
   return list->Count();
 }
 
+// Shows "phase:count i" in panel and lets the window process its pending messages. Does nothing
+// without a panel.
+void ShowProgress(TStatusPanel* panel, int phase, int count, std::size_t i) {
+  if (panel == nullptr) return;
+  panel->SetText(UnicodeString(AnsiString::Format(ProgressFormat, phase, count, static_cast<int>(i))));
+  Application->ProcessMessages();
+}
+
+// Exchanges the elements of an array through one scratch element.
+struct ArrayExchange {
+  std::byte* data;
+  std::size_t itemSize;
+  std::byte* temp;
+  bool prefetch;  // ask for elements ahead of their exchange
+
+  std::byte* Item(int k) const { return data + static_cast<std::size_t>(k) * itemSize; }
+  void Swap(int a, int b) const {
+    memory_tuning::ExchangeBytes(Item(a), Item(b), itemSize, temp);
+  }
+  void Prefetch(int k) const {
+    if (prefetch) memory_tuning::PrefetchBytes(Item(k), itemSize);
+  }
+};
+
+// Exchanges the items of a list; the list's items lie wherever it keeps them.
+struct ListExchange {
+  TStringList* list;
+
+  void Swap(int a, int b) const { list->Exchange(a, b); }
+  void Prefetch(int) const {}
+};
+
 }  // namespace
 
 int DefaultCompareInt(const void* data, int itemSize, int i, int j) {
-  const auto a = ReadItem<std::int32_t>(data, itemSize, i);
-  const auto b = ReadItem<std::int32_t>(data, itemSize, j);
+  const auto a = ReadItem<std::int32_t>(data, itemSize, static_cast<std::size_t>(i));
+  const auto b = ReadItem<std::int32_t>(data, itemSize, static_cast<std::size_t>(j));
   return (a > b) - (a < b);
 }
 
+int AscendingCompareInt(const void* data, int itemSize, int i, int j) {
+  return DefaultCompareInt(data, itemSize, j, i);
+}
+
 int DefaultCompareShort(const void* data, int itemSize, int i, int j) {
-  return ReadItem<std::int16_t>(data, itemSize, i) - ReadItem<std::int16_t>(data, itemSize, j);
+  return ReadItem<std::int16_t>(data, itemSize, static_cast<std::size_t>(i)) -
+         ReadItem<std::int16_t>(data, itemSize, static_cast<std::size_t>(j));
 }
 
 int DefaultCompareStrings(TStringList* list, int i, int j) {
   return list->CompareTexts(j, i);
 }
 
-template <class Sorter>
-TIndexHeapSort<Sorter>::TIndexHeapSort(int count)
-    : Count(count),
-      Heap(memory_tuning::AllocateIndices(count)),
-      Order(memory_tuning::AllocateIndices(count)) {
-  std::iota(Heap.get(), Heap.get() + count, 0);
-}
-
-template <class Sorter>
-void TIndexHeapSort<Sorter>::Sort(TStatusPanel* panel) {
-  Panel = panel;
-  BuildHeap();
-  DrainHeap();
-  ApplyOrder();
-}
-
-// Phase 1: inserts elements 1 ... Count - 1 one at a time into the heap rooted at element 0.
-// Heap starts as the identity, so slot i already holds element i.
-template <class Sorter>
-void TIndexHeapSort<Sorter>::BuildHeap() {
-  for (int i = 1; i < Count; ++i) {
-    ShowProgress(BuildPhase, i);
-    SiftUp(i);
-  }
-}
-
-// Moves the element in slot up while it outranks its parent; equal elements stay put.
-template <class Sorter>
-void TIndexHeapSort<Sorter>::SiftUp(int slot) {
-  int* heap = Heap.get();
-  while (slot > 0) {  // a loop, so deep heaps cannot exhaust the stack
-    const int parent = (slot - 1) / 2;
-    if (Self().CompareItems(heap[parent], heap[slot]) >= 0) return;
-    std::swap(heap[parent], heap[slot]);
-    slot = parent;
-  }
-}
-
-// Phase 2: takes the root Count times, recording it in Order, and refills the hole it leaves.
-template <class Sorter>
-void TIndexHeapSort<Sorter>::DrainHeap() {
-  const int* heap = Heap.get();
-  int* order = Order.get();
-  for (int i = 0; i < Count; ++i) {
-    ShowProgress(DrainPhase, i);
-    order[i] = heap[0];
-    FillHole(0);
-  }
-}
-
-// Refills slot, whose element has just been taken, from its outranking child, and that child's
-// slot in turn, down to a slot with no filled child, which becomes empty. The comparator is
-// called only where both children are filled; a tie promotes the left child.
-template <class Sorter>
-void TIndexHeapSort<Sorter>::FillHole(int slot) {
-  int* heap = Heap.get();
-  const auto count = static_cast<std::size_t>(Count);
-  const bool prefetchItems = Self().PrefetchesItems();
-  // Slots in size_t: 2 * slot + 2 overflows int for the largest counts.
-  auto hole = static_cast<std::size_t>(slot);
-  // Down the levels where the hole has both children; a loop, so deep heaps cannot exhaust the
-  // stack.
-  for (std::size_t left = 2 * hole + 1; left + 1 < count; left = 2 * hole + 1) {
-    PrefetchBelow(left, prefetchItems);
-    const int leftItem = heap[left];
-    const int rightItem = heap[left + 1];
-    std::size_t child;
-    if (leftItem != EmptySlot && rightItem != EmptySlot) {
-      child = Self().CompareItems(leftItem, rightItem) >= 0 ? left : left + 1;
-    } else if (leftItem != EmptySlot || rightItem != EmptySlot) {
-      child = leftItem != EmptySlot ? left : left + 1;
-    } else {
-      break;
-    }
-    heap[hole] = heap[child];
-    hole = child;
-  }
-  // The last slot of the heap may be a left child without a sibling.
-  const std::size_t left = 2 * hole + 1;
-  if (left < count && heap[left] != EmptySlot) {
-    heap[hole] = heap[left];
-    hole = left;
-  }
-  heap[hole] = EmptySlot;
-}
-
-// Phase 3: permutes the items in place. First Heap becomes the map from present position to
-// final position and Order the map from final position to present position; each exchange then
-// puts one item at its final position and keeps both maps true.
-template <class Sorter>
-void TIndexHeapSort<Sorter>::ApplyOrder() {
-  int* heap = Heap.get();
-  int* order = Order.get();
-  const int count = Count;
-  const bool prefetchItems = Self().PrefetchesItems();
-  for (int k = 0; k < count; ++k) heap[order[k]] = k;
-  for (int i = 0; i < count - 1; ++i) {
-    ShowProgress(ApplyPhase, i);
-    if (i < count - memory_tuning::StepsAhead) {
-      // Each exchange rewrites two entries of Order, so this most often still names the item
-      // that step exchanges.
-      const int later = order[i + memory_tuning::StepsAhead];
-      __builtin_prefetch(heap + later);
-      if (prefetchItems) Self().PrefetchWholeItem(later);
-    }
-    const int j = order[i];
-    if (j == i) continue;
-    Self().SwapItems(i, j);
-    std::swap(heap[i], heap[j]);
-    const int t = heap[j];
-    std::swap(order[t], order[i]);
-  }
-}
-
-// At the reporting positions, shows "phase:count i" in the panel and lets the window process its
-// pending messages. Does nothing without a panel.
-template <class Sorter>
-void TIndexHeapSort<Sorter>::ShowProgress(int phase, int i) {
-  if ((i & ProgressMask) != 0 || Panel == nullptr) return;
-  Panel->SetText(UnicodeString(AnsiString::Format(ProgressFormat, phase, Count, i)));
-  Application->ProcessMessages();
-}
-
-template class TIndexHeapSort<THeapSort>;
-template class TIndexHeapSort<THeapSortStrings>;
-
 THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compare)
     : THeapSort(data, itemSize, count, compare, memory_tuning::FarDataBytes) {}
 
 THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compare,
                      std::int64_t farDataBytes)
-    : TIndexHeapSort(SortableCount(data, itemSize, count, compare)),
-      Data(data),
+    : Data(data),
       ItemSize(itemSize),
+      Count(SortableCount(data, itemSize, count, compare)),
+      Temp(std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(itemSize))),
       Compare(compare != nullptr ? compare : DefaultCompareFor(itemSize)),
-      Temp(std::make_unique_for_overwrite<std::byte[]>(static_cast<size_t>(itemSize))),
-      FarData(std::int64_t{count} * itemSize > farDataBytes) {}
+      Keys(KeysFor(Compare, itemSize)),
+      FarData(std::int64_t{count} * itemSize > farDataBytes) {
+  const auto size = static_cast<std::size_t>(Count);
+  Heap = Keys == TNodeKeys::None ? THeapArray::For<int>(size)
+                                           : THeapArray::For<PackedKeys::Node>(size);
+  Order = THeapArray::For<int>(size);
+  FillSlots();
+}
 
-// Exchanges the bytes of elements a and b.
-void THeapSort::SwapItems(int a, int b) {
-  memory_tuning::ExchangeBytes(Item(a), Item(b), static_cast<std::size_t>(ItemSize), Temp.get());
+// A comparator of this module, on elements wide enough for the key it reads, is ranked by keys.
+THeapSort::TNodeKeys THeapSort::KeysFor(THeapSortCompare compare, int itemSize) {
+  if (compare == DefaultCompareInt && itemSize >= 4) return TNodeKeys::Descending32;
+  if (compare == AscendingCompareInt && itemSize >= 4) return TNodeKeys::Ascending32;
+  if (compare == DefaultCompareShort && itemSize >= 2) return TNodeKeys::Descending16;
+  return TNodeKeys::None;
+}
+
+// Slot k names element k, with its key when the slots carry keys.
+void THeapSort::FillSlots() {
+  const auto count = static_cast<std::size_t>(Count);
+  if (Keys == TNodeKeys::None) {
+    std::iota(Heap.As<int>(), Heap.As<int>() + count, 0);
+    return;
+  }
+  PackedKeys::Node* nodes = Heap.As<PackedKeys::Node>();
+  for (std::size_t k = 0; k < count; ++k) {
+    std::uint32_t rank = 0;
+    switch (Keys) {
+      case TNodeKeys::Descending32:
+        rank = DescendingRank(ReadItem<std::int32_t>(Data, ItemSize, k));
+        break;
+      case TNodeKeys::Ascending32:
+        rank = AscendingRank(ReadItem<std::int32_t>(Data, ItemSize, k));
+        break;
+      case TNodeKeys::Descending16:
+        rank = DescendingRank(ReadItem<std::int16_t>(Data, ItemSize, k));
+        break;
+      case TNodeKeys::None:
+        break;
+    }
+    nodes[k] = PackedKeys::NodeOf(rank, static_cast<int>(k));
+  }
+}
+
+void THeapSort::Sort(TStatusPanel* panel) {
+  Panel = panel;
+  if (Keys != TNodeKeys::None) {
+    PackedKeys keys;
+    return SortWith(keys);
+  }
+  const auto compare = [this](int i, int j) { return Compare(Data, ItemSize, i, j); };
+  // Asks for the cache line where element k starts, which the comparators read first.
+  const auto prefetchElement = [this](int k) {
+    __builtin_prefetch(static_cast<const std::byte*>(Data) +
+                       static_cast<std::size_t>(k) * static_cast<std::size_t>(ItemSize));
+  };
+  ComparedIndices ranking(compare, prefetchElement, FarData);
+  SortWith(ranking);
+}
+
+template <class Ranks>
+void THeapSort::SortWith(Ranks& ranking) {
+  ArrayExchange exchange{static_cast<std::byte*>(Data), static_cast<std::size_t>(ItemSize),
+                         Temp.get(), FarData};
+  auto report = [this](int phase, std::size_t i) { ShowProgress(Panel, phase, Count, i); };
+  index_heap::SortIndices(ranking, Heap.As<typename Ranks::Node>(), Order.As<int>(),
+                          static_cast<std::size_t>(Count), exchange, report);
 }
 
 THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare compare)
-    : TIndexHeapSort(ListCount(list)),
-      List(list),
-      Compare(compare != nullptr ? compare : DefaultCompareStrings) {}
+    : List(list),
+      Count(ListCount(list)),
+      Compare(compare != nullptr ? compare : DefaultCompareStrings),
+      ByKeys(Compare == DefaultCompareStrings) {
+  const auto size = static_cast<std::size_t>(Count);
+  Heap = ByKeys ? THeapArray::For<TextNode>(size) : THeapArray::For<int>(size);
+  Order = THeapArray::For<int>(size);
+  FillSlots();
+}
 
-void THeapSortStrings::SwapItems(int a, int b) {
-  List->Exchange(a, b);
+// Slot k names item k, with its sort key when the slots carry keys.
+void THeapSortStrings::FillSlots() {
+  const auto count = static_cast<std::size_t>(Count);
+  if (!ByKeys) {
+    std::iota(Heap.As<int>(), Heap.As<int>() + count, 0);
+    return;
+  }
+  TextNode* nodes = Heap.As<TextNode>();
+  for (int k = 0; k < Count; ++k) nodes[k] = {List->SortKey(k), k};
+}
+
+void THeapSortStrings::Sort(TStatusPanel* panel) {
+  Panel = panel;
+  if (ByKeys) {
+    // Where two keys are equal, the texts decide, as DefaultCompareStrings(list, b, a) does.
+    const auto compareTexts = [this](int a, int b) { return List->CompareTexts(a, b); };
+    TextKeys<decltype(compareTexts)> ranking(compareTexts);
+    return SortWith(ranking);
+  }
+  const auto compare = [this](int i, int j) { return Compare(List, i, j); };
+  const auto noPrefetch = [](int) {};
+  ComparedIndices ranking(compare, noPrefetch, false);
+  SortWith(ranking);
+}
+
+template <class Ranks>
+void THeapSortStrings::SortWith(Ranks& ranking) {
+  ListExchange exchange{List};
+  auto report = [this](int phase, std::size_t i) { ShowProgress(Panel, phase, Count, i); };
+  index_heap::SortIndices(ranking, Heap.As<typename Ranks::Node>(), Order.As<int>(),
+                          static_cast<std::size_t>(Count), exchange, report);
 }
 
 int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,
