@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The engine against the standard library's sorts on the same random data: 32- and 16-bit
-// integers, 64- and 256-byte records with an int key, and string lists. Every contender gets its
-// comparison through a function pointer it cannot inline, as the engine does; each benchmark
-// has a twin under "calls/" that counts its comparator calls in one untimed pass and reports them
-// divided by log2(n!), the average least any comparison sort needs.
+// integers, 64- and 256-byte records with an int key, and string lists. Most contenders get their
+// comparison through a function pointer they cannot inline, as the engine does with a caller's
+// comparator; "HeapSortArray+own" is the engine with a comparator of its own, which it ranks by
+// keys kept beside the indices, against "make_heap+sort_heap+inlined", the standard heap sort
+// with the comparison inlined. Each benchmark has a twin under "calls/" that counts its
+// comparator calls in one untimed pass and reports them divided by log2(n!), the average least
+// any comparison sort needs (the engine's own comparators count nothing).
 // Run: build/benchmarks/heapsort_benchmark (scripts/bench runs it and writes docs/BENCHMARKS.md)
 #include <benchmark/benchmark.h>
 
@@ -122,14 +125,18 @@ Compare Opaque(Compare compare) {
   return compare;
 }
 
-enum class Contender { Engine, StdHeap, StdSort, Qsort };
+enum class Contender { Engine, EngineOwn, StdHeap, StdHeapInlined, StdSort, Qsort };
 
 const char* NameOf(Contender contender) {
   switch (contender) {
     case Contender::Engine:
       return "HeapSortArray";
+    case Contender::EngineOwn:
+      return "HeapSortArray+own";
     case Contender::StdHeap:
       return "make_heap+sort_heap";
+    case Contender::StdHeapInlined:
+      return "make_heap+sort_heap+inlined";
     case Contender::StdSort:
       return "std::sort";
     case Contender::Qsort:
@@ -177,17 +184,36 @@ std::vector<UnicodeString> RandomTexts(std::int64_t count) {
   return texts;
 }
 
+// The engine's own comparator that orders items as SortKey does: 16-bit values descending, every
+// other key ascending.
+template <class Item>
+THeapSortCompare OwnComparator() {
+  if constexpr (std::is_same_v<Item, std::int16_t>) {
+    return DefaultCompareShort;
+  } else {
+    return AscendingCompareInt;
+  }
+}
+
 // Sorts items with contender under the given comparators; false when the engine reports failure.
 template <class Item>
 bool SortArray(Contender contender, std::vector<Item>& items, THeapSortCompare compareElements,
                ItemCompare compareItems) {
+  const auto inlined = [](const Item& a, const Item& b) { return SortKey(a) < SortKey(b); };
   switch (contender) {
     case Contender::Engine:
+    case Contender::EngineOwn:
       return HeapSortArray(items.data(), static_cast<int>(sizeof(Item)),
-                           static_cast<int>(items.size()), compareElements, nullptr) == 1;
+                           static_cast<int>(items.size()),
+                           contender == Contender::Engine ? compareElements : OwnComparator<Item>(),
+                           nullptr) == 1;
     case Contender::StdHeap:
       std::make_heap(items.begin(), items.end(), ThroughPointer<Item>(compareItems));
       std::sort_heap(items.begin(), items.end(), ThroughPointer<Item>(compareItems));
+      return true;
+    case Contender::StdHeapInlined:
+      std::make_heap(items.begin(), items.end(), inlined);
+      std::sort_heap(items.begin(), items.end(), inlined);
       return true;
     case Contender::StdSort:
       std::sort(items.begin(), items.end(), ThroughPointer<Item>(compareItems));
@@ -258,9 +284,10 @@ bool IsSorted(const TStringList& list) {
   return true;
 }
 
-void BM_HeapSortList(benchmark::State& state) {
+// With compare: the window's comparator, or one written through Strings().
+void BM_HeapSortList(benchmark::State& state, THeapSortStringsCompare compare) {
   const std::vector<UnicodeString> texts = RandomTexts(state.range(0));
-  const THeapSortStringsCompare compare = Opaque(&CompareListItems);
+  compare = Opaque(compare);
   TStringList list;
   for (auto _ : state) {
     state.PauseTiming();
@@ -276,7 +303,7 @@ void BM_HeapSortList(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_CountHeapSortListCalls(benchmark::State& state) {
+void BM_CountHeapSortListCalls(benchmark::State& state, THeapSortStringsCompare) {
   TStringList list;
   Refill(list, RandomTexts(state.range(0)));
   for (auto _ : state) {
@@ -314,6 +341,14 @@ void BM_CountStdSortTextsCalls(benchmark::State& state) {
 
 using Sizes = std::vector<std::int64_t>;
 
+// Registers the timed benchmark alone as "name/count".
+template <class Timed, class... Args>
+void RegisterTimed(const std::string& name, const Sizes& sizes, Timed timed, Args... args) {
+  auto* timing = benchmark::RegisterBenchmark(name.c_str(), timed, args...);
+  for (std::int64_t size : sizes) timing->Arg(size);
+  timing->Unit(benchmark::kMillisecond);
+}
+
 // Registers the timed benchmark as "name/count" and its call count as "calls/name/count", which
 // the report generator reads back; counting runs one sort.
 template <class Timed, class Counted, class... Args>
@@ -336,6 +371,10 @@ void RegisterArraySorts(const std::string& family, const Sizes& sizes) {
     Register(family + "/" + NameOf(contender), sizes, BM_SortArray<Item>, BM_CountArrayCalls<Item>,
              contender);
   }
+  // Nothing to count: these compare without calling a comparator.
+  for (Contender contender : {Contender::EngineOwn, Contender::StdHeapInlined}) {
+    RegisterTimed(family + "/" + NameOf(contender), sizes, BM_SortArray<Item>, contender);
+  }
 }
 
 void RegisterAll() {
@@ -344,7 +383,9 @@ void RegisterAll() {
   RegisterArraySorts<Record<64>>("record64", {10'000, 100'000, 250'000});
   RegisterArraySorts<Record<256>>("record256", {10'000, 100'000, 250'000});
   const Sizes textSizes = {10'000, 100'000, 1'000'000};
-  Register("strings/HeapSortList", textSizes, BM_HeapSortList, BM_CountHeapSortListCalls);
+  Register("strings/HeapSortList", textSizes, BM_HeapSortList, BM_CountHeapSortListCalls,
+           &CompareListItems);
+  RegisterTimed("strings/HeapSortList+own", textSizes, BM_HeapSortList, &DefaultCompareStrings);
   Register("strings/std::sort", textSizes, BM_StdSortTexts, BM_CountStdSortTextsCalls);
 }
 
