@@ -24,7 +24,8 @@ from pathlib import Path
 # target when it compares so with the limit; the figures' names are those of figures() below.
 INT, STR, STRETCH = '"Integer排序"', '"Strings排序"', "longest stretch without event processing"
 TARGETS = [
-    ("integer/1000000/vs_sort", "≤", 1.0, f"{INT} click, 1M lines ÷ `LC_ALL=C sort -n`"),
+    ("integer/1000000/vs_sort", "≤", 0.7, f"{INT} click, 1M lines ÷ `LC_ALL=C sort -n`"),
+    ("short/1000000/vs_sort", "≤", 0.6, f'"Short排序" click, 1M lines ÷ `LC_ALL=C sort -n`'),
     ("integer/100000/vs_sort", "≤", 0.75, f"{INT} click, 100k lines ÷ `LC_ALL=C sort -n`"),
     ("strings/1000000/vs_sort", "≤", 1.5, f"{STR} click, 1M lines ÷ `LC_ALL=C sort`"),
     ("integer/1000000/vs_vim", "<", 1.0, f"{INT} click, 1M lines ÷ vim `:sort n`"),
@@ -37,6 +38,8 @@ TARGETS = [
     ("burst/growth_mib", "≤", 100, "resident memory after a burst of clicks, minus before, MiB"),
     ("panel/1000000/cost", "≤", 0.10, "shown progress panel over none, HeapSortArray 1M numbers"),
     ("engine/int32/1000000/vs_heap", "≤", 2.2, "engine ÷ make_heap+sort_heap, 1M 32-bit ints"),
+    ("engine/int32/1000000/own_vs_inlined_heap", "≤", 1.3,
+     "engine with its own comparator ÷ make_heap+sort_heap inlined, 1M 32-bit ints"),
     ("engine/record64/250000/vs_heap", "≤", 0.7, "engine ÷ make_heap+sort_heap, 250k 64-B items"),
     ("engine/record256/100000/vs_heap", "≤", 0.5, "engine ÷ make_heap+sort_heap, 100k 256-B items"),
 ]
@@ -189,8 +192,11 @@ def figures(runs, pastes, burst, engine, panel):
     for name, row in engine.items():
         family, contender, n = name.split("/")[:3]
         heap = engine.get(f"{family}/make_heap+sort_heap/{n}")
+        inlined = engine.get(f"{family}/make_heap+sort_heap+inlined/{n}")
         if contender == "HeapSortArray" and heap:
             out[f"engine/{family}/{n}/vs_heap"] = row["cpu_time"] / heap["cpu_time"]
+        if contender == "HeapSortArray+own" and inlined:
+            out[f"engine/{family}/{n}/own_vs_inlined_heap"] = row["cpu_time"] / inlined["cpu_time"]
     return out
 
 

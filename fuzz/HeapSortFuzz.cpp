@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// HeapSortArray on arguments drawn from the input: element size, count, contents, and a
-// comparator that may answer inconsistently and may throw at a chosen call. Checks the contract:
-// a result of 1 leaves a permutation of the input, sorted under the comparator when that is a
-// consistent order; a result of 0 leaves the same elements, untouched when the arguments were
-// refused or the comparator threw; arguments that describe an array and a comparator that does
-// not throw give 1.
+// HeapSortArray and HeapSortList on arguments drawn from the input: element size, count,
+// contents or lines, and a comparator that may be the engine's own, may answer inconsistently and
+// may throw at a chosen call. Checks the contract: a result of 1 leaves a permutation of the
+// input, sorted under the comparator when that is a consistent order; a result of 0 leaves the
+// same elements, untouched when the arguments were refused or the comparator threw; arguments
+// that describe an array and a comparator that does not throw give 1.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,8 @@ enum class Ordering {
   Default,    // a null comparator: the engine's default for the width
   KeyBytes,   // a consistent order: a byte range of each element, compared unsigned
   Arbitrary,  // answers replayed from the input, with no order behind them
-  kMaxValue = Arbitrary
+  Ascending,  // the engine's own ascending comparator, where the elements hold its key
+  kMaxValue = Ascending
 };
 
 // What the comparators do for the current input. The engine takes plain function pointers with no
@@ -72,21 +74,31 @@ int CompareKeyBytes(const void* data, int itemSize, int i, int j) {
   return KeyOrder(data, itemSize, i, j);
 }
 
-int CompareArbitrarily(const void*, int, int, int) {
+int NextAnswer() {
   ComparatorScript::CountCall();
   const auto& answers = ComparatorScript::answers;
   return answers[ComparatorScript::nextAnswer++ % answers.size()];
 }
 
+int CompareArbitrarily(const void*, int, int, int) {
+  return NextAnswer();
+}
+
+int CompareItemsArbitrarily(TStringList*, int, int) {
+  return NextAnswer();
+}
+
 // The order the sorted data must follow, uncounted; null for an arbitrary comparator.
 THeapSortCompare ReferenceOrder(Ordering ordering, int itemSize) {
   if (ordering == Ordering::KeyBytes) return KeyOrder;
+  if (ordering == Ordering::Ascending) return AscendingCompareInt;
   if (ordering == Ordering::Default) return itemSize == 2 ? DefaultCompareShort : DefaultCompareInt;
   return nullptr;
 }
 
 THeapSortCompare ComparatorFor(Ordering ordering) {
   if (ordering == Ordering::KeyBytes) return CompareKeyBytes;
+  if (ordering == Ordering::Ascending) return AscendingCompareInt;
   if (ordering == Ordering::Arbitrary) return CompareArbitrarily;
   return nullptr;
 }
@@ -142,14 +154,68 @@ void ReadScript(FuzzedDataProvider& input, int itemSize) {
   return true;
 }
 
+// The lines of list.
+[[clang::no_sanitize("coverage")]] std::vector<std::u16string> Lines(const TStringList& list) {
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Strings(i).View());
+  return lines;
+}
+
+// HeapSortList on lines of code units from the input (a unit of 0xFFFF ends a line), under the
+// default comparator, answers replayed from the input, or either throwing at a chosen call.
+void SortList(FuzzedDataProvider& input) {
+  const bool arbitrary = input.ConsumeBool();
+  ReadScript(input, 0);
+  TStringList list;
+  std::u16string line;
+  while (input.remaining_bytes() >= 2 && list.Count() < MaxCount) {
+    const auto unit = input.ConsumeIntegral<std::uint16_t>();
+    if (unit != 0xFFFF) {
+      line += static_cast<char16_t>(unit);
+      continue;
+    }
+    list.Add(UnicodeString(line));
+    line.clear();
+  }
+  const std::vector<std::u16string> before = Lines(list);
+  const auto countingDefault = [](TStringList* items, int i, int j) {
+    ComparatorScript::CountCall();
+    return DefaultCompareStrings(items, i, j);
+  };
+  // Without a chosen call to fail at, the default itself, as the window passes it.
+  const THeapSortStringsCompare compare = arbitrary ? CompareItemsArbitrarily
+                                          : ComparatorScript::throwAtCall == 0
+                                              ? static_cast<THeapSortStringsCompare>(nullptr)
+                                              : countingDefault;
+
+  const int result = HeapSortList(&list, compare, nullptr);
+
+  std::vector<std::u16string> after = Lines(list);
+  if (result == 1 && !arbitrary) {
+    Require(std::is_sorted(after.begin(), after.end()), "the lines ascend by their code units");
+  }
+  Require(result == (ComparatorScript::threw ? 0 : 1), "only a comparator that throws fails");
+  if (result == 0) Require(after == before, "a failed sort leaves the list untouched");
+  std::vector<std::u16string> sortedBefore = before;
+  std::sort(sortedBefore.begin(), sortedBefore.end());
+  std::sort(after.begin(), after.end());
+  Require(after == sortedBefore, "the list holds the same lines");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider input(bytes, size);
+  if (input.ConsumeIntegralInRange(0, 3) == 0) {
+    SortList(input);
+    return 0;
+  }
   const int itemSize = input.ConsumeIntegralInRange(-1, MaxItemSize);
   const int count = input.ConsumeIntegralInRange(-1, MaxCount);
   const bool nullData = input.ConsumeIntegralInRange(0, 15) == 0;
-  const auto ordering = input.ConsumeEnum<Ordering>();
+  auto ordering = input.ConsumeEnum<Ordering>();
+  // The ascending comparator reads four bytes of each element, as the default does.
+  if (ordering == Ordering::Ascending && itemSize < 4) ordering = Ordering::Default;
   ReadScript(input, itemSize);
   std::vector<unsigned char> data =
       Elements(itemSize, count, input.ConsumeRemainingBytes<unsigned char>());
