@@ -125,16 +125,22 @@ TEST(IndexHeap, ReportsAtTheMaskedPositionsOfEachPhase) {
             (Pairs{{BuildPhase, 256}, {DrainPhase, 0}, {DrainPhase, 256}, {ApplyPhase, 0}}));
 }
 
-// Sizes around the report positions and the heap's last levels; value ranges from heavy ties to
-// none. Keys beside the indices give the same order, exchanges and reports as the comparator.
+// Sizes around the report positions and the heap's last levels; values from heavy ties to none,
+// and the extremes, whose keys lie next to an empty slot's mark. Keys beside the indices give the
+// same order, exchanges and reports as the comparator.
 TEST(IndexHeap, KeyedNodesSortExactlyAsTheComparatorDoes) {
+  constexpr std::int64_t Extremes = -1;  // INT32_MIN, -1, 0 and INT32_MAX only
   std::mt19937 random(7);
   for (int count : {0, 1, 2, 3, 4, 5, 12, 13, 255, 256, 257, 1000, 1001, 4097, 70000}) {
-    for (std::int64_t range : {std::int64_t{1}, std::int64_t{3}, std::int64_t{1000},
+    for (std::int64_t range : {Extremes, std::int64_t{1}, std::int64_t{3}, std::int64_t{1000},
                                std::int64_t{UINT32_MAX}}) {
       std::vector<std::int32_t> values(static_cast<std::size_t>(count));
-      std::uniform_int_distribution<std::int64_t> draw(0, range);
-      for (auto& v : values) v = static_cast<std::int32_t>(draw(random) + INT32_MIN);
+      const std::int32_t extremes[] = {INT32_MIN, -1, 0, INT32_MAX};
+      std::uniform_int_distribution<std::int64_t> draw(0, range == Extremes ? 3 : range);
+      for (auto& v : values) {
+        const std::int64_t drawn = draw(random);
+        v = range == Extremes ? extremes[drawn] : static_cast<std::int32_t>(drawn + INT32_MIN);
+      }
       const std::string what = "count " + std::to_string(count) + ", range " +
                                std::to_string(range);
       const Trace compared = RunCompared(values);
