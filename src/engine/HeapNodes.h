@@ -32,8 +32,8 @@ constexpr std::size_t CacheLineBytes = 64;
 
 // Asks for the cache lines of heap [first, first + n) that lie inside the heap of count heap.
 template <class Node>
-[[gnu::always_inline]] inline void PrefetchSlots(const Node* heap, std::size_t first,
-                                                 std::size_t n, std::size_t count) {
+[[gnu::always_inline]] inline void PrefetchSlots(const Node* heap, std::size_t first, std::size_t n,
+                                                 std::size_t count) {
   if (first >= count) return;
   const std::size_t end = std::min(first + n, count);
   const auto* begin = reinterpret_cast<const char*>(heap + first);
@@ -133,8 +133,8 @@ class PackedKeys {
 
   [[gnu::always_inline]] static void PrefetchBelow(const Node* heap, std::size_t left,
                                                    std::size_t count) {
-    PrefetchSlots(heap, FirstSlotBelow(left, KeyPrefetchLevels), std::size_t{1} << KeyPrefetchLevels,
-                  count);
+    PrefetchSlots(heap, FirstSlotBelow(left, KeyPrefetchLevels),
+                  std::size_t{1} << KeyPrefetchLevels, count);
   }
 
  private:

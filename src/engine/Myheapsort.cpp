@@ -77,7 +77,8 @@ int ListCount(const TStringList* list) {
 // without a panel.
 void ShowProgress(TStatusPanel* panel, int phase, int count, std::size_t i) {
   if (panel == nullptr) return;
-  panel->SetText(UnicodeString(AnsiString::Format(ProgressFormat, phase, count, static_cast<int>(i))));
+  panel->SetText(
+      UnicodeString(AnsiString::Format(ProgressFormat, phase, count, static_cast<int>(i))));
   Application->ProcessMessages();
 }
 
@@ -89,9 +90,7 @@ struct ArrayExchange {
   bool prefetch;  // ask for elements ahead of their exchange
 
   std::byte* Item(int k) const { return data + static_cast<std::size_t>(k) * itemSize; }
-  void Swap(int a, int b) const {
-    memory_tuning::ExchangeBytes(Item(a), Item(b), itemSize, temp);
-  }
+  void Swap(int a, int b) const { memory_tuning::ExchangeBytes(Item(a), Item(b), itemSize, temp); }
   void Prefetch(int k) const {
     if (prefetch) memory_tuning::PrefetchBytes(Item(k), itemSize);
   }
@@ -140,7 +139,7 @@ THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compa
       FarData(std::int64_t{count} * itemSize > farDataBytes) {
   const auto size = static_cast<std::size_t>(Count);
   Heap = Keys == TNodeKeys::None ? THeapArray::For<int>(size)
-                                           : THeapArray::For<PackedKeys::Node>(size);
+                                 : THeapArray::For<PackedKeys::Node>(size);
   Order = THeapArray::For<int>(size);
   FillSlots();
 }

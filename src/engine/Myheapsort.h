@@ -74,8 +74,8 @@ class THeapSort {
   int Count;
   TStatusPanel* Panel = nullptr;
   std::unique_ptr<std::byte[]> Temp;  // one element's bytes
-  THeapArray Heap;   // the slots: element indices, or nodes of key and index
-  THeapArray Order;  // output position -> element
+  THeapArray Heap;                    // the slots: element indices, or nodes of key and index
+  THeapArray Order;                   // output position -> element
   THeapSortCompare Compare;
   TNodeKeys Keys;
   bool FarData;  // the elements span too much memory to stay in the caches

@@ -141,8 +141,8 @@ TEST(IndexHeap, KeyedNodesSortExactlyAsTheComparatorDoes) {
         const std::int64_t drawn = draw(random);
         v = range == Extremes ? extremes[drawn] : static_cast<std::int32_t>(drawn + INT32_MIN);
       }
-      const std::string what = "count " + std::to_string(count) + ", range " +
-                               std::to_string(range);
+      const std::string what =
+          "count " + std::to_string(count) + ", range " + std::to_string(range);
       const Trace compared = RunCompared(values);
       EXPECT_EQ(RunPacked(values), compared) << "packed keys, " << what;
       EXPECT_EQ(RunTextKeys(values), compared) << "prefix keys, " << what;

@@ -62,7 +62,8 @@ std::vector<unsigned char> Records(int count, int keyBytes, std::int64_t range,
   std::uniform_int_distribution<std::int64_t> draw(0, range);
   for (int k = 0; k < count; ++k) {
     unsigned char* element = &bytes[static_cast<std::size_t>(k) * 8];
-    const auto key = static_cast<std::uint32_t>(draw(random) + (keyBytes == 2 ? -32768 : INT32_MIN));
+    const auto key =
+        static_cast<std::uint32_t>(draw(random) + (keyBytes == 2 ? -32768 : INT32_MIN));
     std::memcpy(element, &key, static_cast<std::size_t>(keyBytes));  // little-endian: low bytes
     std::memcpy(element + 4, &k, sizeof k);
   }
@@ -121,7 +122,8 @@ Outcome SortLines(const std::vector<std::u16string>& lines, THeapSortStringsComp
 // Lines from a few characters, among them ones past U+D800 and U+E000, often sharing a prefix
 // longer than the sort key, often equal, often ending in NUL or a prefix of another.
 std::vector<std::u16string> Lines(int count, int alphabet, std::mt19937& random) {
-  const char16_t characters[] = {u'\0', u'a', u'b', u'\xD800', u'\xDC00', u'\xE000', u'\xFFFF', u'z'};
+  const char16_t characters[] = {u'\0',     u'a',      u'b',      u'\xD800',
+                                 u'\xDC00', u'\xE000', u'\xFFFF', u'z'};
   std::uniform_int_distribution<int> length(0, 7);
   std::uniform_int_distribution<int> pick(0, alphabet - 1);
   std::vector<std::u16string> lines;
