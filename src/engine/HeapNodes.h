@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a heap slot holds, and how two heap are ranked: the Rankings of IndexHeapSort.
+// What a heap slot holds, and how two slots are ranked: the Rankings of IndexHeapSort.
 //
 // A Ranking supplies
 //   Node                          a slot's content: an element index, perhaps with its key
@@ -11,7 +11,7 @@
 //                                 in slots left and left + 1: the right one when only it is
 //                                 filled, or both are and it outranks the left; else the left
 //                                 one (a tie promotes the left)
-//   PrefetchBelow(heap, left, count)  asks for what the levels below the children in heap
+//   PrefetchBelow(heap, left, count)  asks for what the levels below the children in slots
 //                                 left and left + 1 will read
 //
 // ComparedIndices keeps element indices alone and asks the caller's comparator at every
@@ -30,7 +30,7 @@ namespace index_heap {
 
 constexpr std::size_t CacheLineBytes = 64;
 
-// Asks for the cache lines of heap [first, first + n) that lie inside the heap of count heap.
+// Asks for the cache lines of slots [first, first + n) that lie inside the heap of count slots.
 template <class Node>
 [[gnu::always_inline]] inline void PrefetchSlots(const Node* heap, std::size_t first, std::size_t n,
                                                  std::size_t count) {
@@ -42,7 +42,7 @@ template <class Node>
   __builtin_prefetch(last);  // the last line, when the run starts inside one
 }
 
-// The first of the 2^levels heap that lie levels below the hole whose left child is in slot
+// The first of the 2^levels slots that lie levels below the hole whose left child is in slot
 // left (levels >= 1).
 constexpr std::size_t FirstSlotBelow(std::size_t left, unsigned levels) {
   return ((left + 1) << (levels - 1)) - 1;
@@ -75,13 +75,13 @@ class ComparedIndices {
     return Outranks(rightNode, leftNode) ? left + 1 : left;
   }
 
-  // Asks for the heap three levels below the hole, whose elements the next level asks for, and,
+  // Asks for the slots three levels below the hole, whose elements the next level asks for, and,
   // with prefetchElements, for the elements two levels below the hole, of which the next
-  // comparison takes a pair. Only filled heap name elements, so only elements of the array are
+  // comparison takes a pair. Only filled slots name elements, so only elements of the array are
   // asked for.
   [[gnu::always_inline]] void PrefetchBelow(const Node* heap, std::size_t left,
                                             std::size_t count) const {
-    const std::size_t grandchildren = FirstSlotBelow(left, 2);  // four adjacent heap
+    const std::size_t grandchildren = FirstSlotBelow(left, 2);  // four adjacent slots
     if (grandchildren >= count) return;
     if (prefetchElements_) {
       const std::size_t end = std::min(grandchildren + 4, count);
@@ -89,7 +89,7 @@ class ComparedIndices {
         if (heap[g] != EmptySlot) prefetchElement_(heap[g]);
       }
     }
-    const std::size_t greatGrandchildren = FirstSlotBelow(left, 3);  // eight adjacent heap
+    const std::size_t greatGrandchildren = FirstSlotBelow(left, 3);  // eight adjacent slots
     if (greatGrandchildren < count) __builtin_prefetch(heap + greatGrandchildren);
   }
 
