@@ -141,7 +141,6 @@ THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compa
   Heap = Keys == TNodeKeys::None ? THeapArray::For<int>(size)
                                  : THeapArray::For<PackedKeys::Node>(size);
   Order = THeapArray::For<int>(size);
-  FillSlots();
 }
 
 // A comparator of this module, on elements wide enough for the key it reads, is ranked by keys.
@@ -152,7 +151,8 @@ THeapSort::TNodeKeys THeapSort::KeysFor(THeapSortCompare compare, int itemSize) 
   return TNodeKeys::None;
 }
 
-// Slot k names element k, with its key when the slots carry keys.
+// Slot k names element k, with its key when the slots carry keys. Each Sort starts so, as phase
+// 3 leaves the slots' memory holding its position map.
 void THeapSort::FillSlots() {
   const auto count = static_cast<std::size_t>(Count);
   if (Keys == TNodeKeys::None) {
@@ -181,6 +181,7 @@ void THeapSort::FillSlots() {
 
 void THeapSort::Sort(TStatusPanel* panel) {
   Panel = panel;
+  FillSlots();
   if (Keys != TNodeKeys::None) {
     PackedKeys keys;
     return SortWith(keys);
@@ -212,7 +213,6 @@ THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare co
   const auto size = static_cast<std::size_t>(Count);
   Heap = ByKeys ? THeapArray::For<TextNode>(size) : THeapArray::For<int>(size);
   Order = THeapArray::For<int>(size);
-  FillSlots();
 }
 
 // Slot k names item k, with its sort key when the slots carry keys.
@@ -228,6 +228,7 @@ void THeapSortStrings::FillSlots() {
 
 void THeapSortStrings::Sort(TStatusPanel* panel) {
   Panel = panel;
+  FillSlots();
   if (ByKeys) {
     // Where two keys are equal, the texts decide, as DefaultCompareStrings(list, b, a) does.
     const auto compareTexts = [this](int a, int b) { return List->CompareTexts(a, b); };

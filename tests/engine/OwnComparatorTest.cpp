@@ -93,6 +93,18 @@ TEST(OwnComparators, SortArraysExactlyAsTheSameComparatorCalledAtEveryComparison
   }
 }
 
+// Phase 3 leaves the slots holding its position map; a sorter used again starts afresh from the
+// data as they are then.
+TEST(OwnComparators, ASorterUsedTwiceSortsTheDataAsTheyAreThen) {
+  std::vector<std::int32_t> values = {3, 1, 2, 5, 4};
+  THeapSort sorter(values.data(), 4, 5, nullptr);
+  sorter.Sort(nullptr);
+  EXPECT_EQ(values, (std::vector<std::int32_t>{5, 4, 3, 2, 1}));
+  values = {7, 9, 8, 6, 10};
+  sorter.Sort(nullptr);
+  EXPECT_EQ(values, (std::vector<std::int32_t>{10, 9, 8, 7, 6}));
+}
+
 // A list that records its exchanges.
 class RecordingList : public TStringList {
  public:
