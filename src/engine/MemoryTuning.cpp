@@ -31,7 +31,7 @@ std::byte* AllocateHeapArray(std::size_t bytes) {
 }
 
 void ReleaseHeapArray(std::byte* memory, std::size_t bytes) noexcept {
-  ::operator delete(memory, RoundedSize(bytes), AlignmentFor(bytes));
+  ::operator delete(memory, AlignmentFor(bytes));
 }
 
 }  // namespace memory_tuning
