@@ -136,6 +136,7 @@ void IndexHeapSort<Ranking, Exchange, Report>::FillHole(std::size_t slot) {
 template <class Ranking, class Exchange, class Report>
 void IndexHeapSort<Ranking, Exchange, Report>::ApplyOrder() {
   const std::size_t count = count_;
+  if (count < 2) return;  // no step, and no memory to map with when there is no element
   int* const order = order_;
   int* const position = ::new (static_cast<void*>(heap_)) int[count];
   for (std::size_t k = 0; k < count; ++k) position[order[k]] = static_cast<int>(k);
