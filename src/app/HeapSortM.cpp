@@ -183,11 +183,13 @@ void TForm2::Button3Click(TObject*) {
   const int lines = RichEdit1->Lines()->Count();
   if (lines == 0) return;
   RunSortCommand(RichEdit1, lines, [this] {
+    // The rich edit's bytes, copied once into a list that orders them as their UTF-16 texts:
+    // neither way does the text pass through UTF-16.
     TStringList list;
-    list.SetText(RichEdit1->Lines()->Text());
+    list.SetUtf8Text(RichEdit1->Utf8Text());
     TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
     if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
-    RichEdit1->Lines()->Assign(list);  // as SetText(list.Text()), without the joined text
+    RichEdit1->Lines()->Assign(list);  // byte for byte as SetText(list.Text()), in one edit
     return true;
   });
 }
