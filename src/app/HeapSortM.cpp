@@ -183,13 +183,18 @@ void TForm2::Button3Click(TObject*) {
   const int lines = RichEdit1->Lines()->Count();
   if (lines == 0) return;
   RunSortCommand(RichEdit1, lines, [this] {
-    // The rich edit's bytes, copied once into a list that orders them as their UTF-16 texts:
-    // neither way does the text pass through UTF-16.
-    TStringList list;
-    list.SetUtf8Text(RichEdit1->Utf8Text());
-    TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
-    if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
-    RichEdit1->Lines()->Assign(list);  // byte for byte as SetText(list.Text()), in one edit
+    std::string sorted;
+    {
+      // The rich edit's bytes, copied once into a list that orders them as their UTF-16 texts:
+      // neither way does the text pass through UTF-16. The list is gone before the write, which
+      // needs room of its own.
+      TStringList list;
+      list.SetUtf8Text(RichEdit1->Utf8Text());
+      TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
+      if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
+      sorted = list.Utf8Lines();
+    }
+    RichEdit1->SetUtf8Lines(sorted);  // byte for byte as Lines()->SetText(list.Text())
     return true;
   });
 }

@@ -2,7 +2,6 @@
 #include "EditLines.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "Exception.h"
 #include "PlainTextEditor.h"
@@ -105,34 +104,17 @@ void TEditLines::SetText(const UnicodeString& text) {
 void TEditLines::Assign(const TStrings& source) {
   const auto* list = dynamic_cast<const TStringList*>(&source);
   if (list == nullptr) return TStrings::Assign(source);
-  const int count = list->Count();
-  std::size_t size = 0;  // from the lengths alone, touching no text
-  for (int i = 0; i < count; ++i) size += list->Utf8View(i).size() + 1;
-  if (maxLength_ > 0) {
-    std::size_t characters = 0;
-    for (int i = 0; i < count; ++i) characters += Utf16Length(list->Utf8View(i)) + 1;
-    RequireRoom(characters);
-  }
-  // The list's bytes are what SetText(list->Text()) would encode: copied as they are, each line
-  // followed by LF, into a buffer written once.
-  const auto text = std::make_unique_for_overwrite<char[]>(size);
-  char* out = text.get();
-  for (int i = 0; i < count; ++i) {
-    // The lines of a sorted list lie all over memory: ask for a later one's bytes while this
-    // one is copied, or nearly every line costs a wait for memory.
-    constexpr int LinesAhead = 16;
-    if (i + LinesAhead < count) __builtin_prefetch(list->Utf8View(i + LinesAhead).data());
-    const std::string_view line = list->Utf8View(i);
-    out = std::copy(line.begin(), line.end(), out);
-    *out++ = '\n';
-  }
-  editor_->ReplaceAll({text.get(), size});
+  SetUtf8Text(list->Utf8Lines());  // the bytes SetText(list->Text()) would write
 }
 
 void TEditLines::SetUtf8Text(std::string_view text) {
   const bool inWrittenForm =
       text.find('\r') == std::string_view::npos && (text.empty() || text.back() == '\n');
-  if (inWrittenForm && maxLength_ == 0) return editor_->ReplaceAll(text);
+  if (inWrittenForm) {
+    // Each LF is the one unit a break counts.
+    if (maxLength_ > 0) RequireRoom(Utf16Length(text));
+    return editor_->ReplaceAll(text);
+  }
   std::string bytes;
   bytes.reserve(text.size() + 1);
   std::size_t characters = 0;

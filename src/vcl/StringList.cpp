@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StringList.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Exception.h"
@@ -98,6 +99,24 @@ void TStringList::SetUtf8Text(std::string_view text) {
   bytes_ = std::move(bytes);
   items_ = std::move(items);
   objects_.clear();
+}
+
+std::string TStringList::Utf8Lines() const {
+  std::size_t size = 0;  // from the lengths alone, touching no text
+  for (const Item& item : items_) size += item.length + 1;
+  std::string text(size, '\0');
+  char* out = text.data();
+  const std::size_t count = items_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // The lines of a sorted list lie all over memory: ask for a later one's bytes while this
+    // one is copied, or nearly every line costs a wait for memory.
+    constexpr std::size_t LinesAhead = 16;
+    if (i + LinesAhead < count) __builtin_prefetch(ViewOf(items_[i + LinesAhead]).data());
+    const std::string_view line = ViewOf(items_[i]);
+    out = std::copy(line.begin(), line.end(), out);
+    *out++ = '\n';
+  }
+  return text;
 }
 
 int TStringList::AddObject(const UnicodeString& line, TObject* object) {

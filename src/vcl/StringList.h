@@ -83,6 +83,10 @@ class TStringList : public TStrings {
   // 0 ... Count() - 1.
   std::string_view Utf8View(int index) const;
 
+  // The lines' bytes, each followed by LF: the bytes an editor's lines hold after
+  // SetText(Text()).
+  std::string Utf8Lines() const;
+
   // Compares the UTF-16 texts of two items code unit by code unit as unsigned 16-bit numbers,
   // the first difference deciding and a text that ends first being smaller: negative, zero or
   // positive as text index1 sorts before, with or after text index2. Reads the items' bytes in
