@@ -4,8 +4,12 @@
 // splitter (breaks at CR LF, a lone CR or a lone LF; a final break adds no empty line), Text()
 // must follow each line with CR LF, and every line must survive the round trip SetText(Text()).
 // The text must also survive UTF-8 and back, as the editors keep it; and exchanges and an append
-// driven by the input must keep the lines of a plain vector, CompareTexts ordering them as their
-// code units do, with and without sort keys lent.
+// driven by the input must keep the lines of a plain vector.
+// The same input read as UTF-8 bytes (as the editors hold them, any bytes) goes through
+// SetUtf8Text: its lines must be those of the decoded text, each kept in the bytes AppendUtf8
+// writes for it. In both lists, CompareTexts of every pair of the first lines must order them as
+// their decoded code units do, and sort keys that differ must agree.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +64,51 @@ std::vector<std::u16string> Lines(const TStringList& list) {
   return lines;
 }
 
+std::u16string Decoded(std::string_view bytes) {
+  std::u16string units(bytes.size(), u'\0');
+  units.resize(static_cast<size_t>(DecodeUtf8(bytes, units.data()) - units.data()));
+  return units;
+}
+
+int Sign(int value) {
+  return (value > 0) - (value < 0);
+}
+
+// Lines compared in pairs, all pairs of the first few: enough to meet every boundary case a short
+// input holds, without a quadratic cost on long ones.
+constexpr int PairedLines = 48;
+
+// CompareTexts and SortKey of every pair of the first lines against the reference lines' code
+// units (char16_t compares unsigned; a text that ends first is smaller).
+void RequireUnitOrder(const TStringList& list, const std::vector<std::u16string>& lines) {
+  const int count = std::min(list.Count(), PairedLines);
+  for (int i = 0; i < count; ++i) {
+    for (int j = 0; j < count; ++j) {
+      const int sign = Sign(lines[static_cast<size_t>(i)].compare(lines[static_cast<size_t>(j)]));
+      Require(Sign(list.CompareTexts(i, j)) == sign, "CompareTexts orders as the code units do");
+      const std::uint64_t keyI = list.SortKey(i);
+      const std::uint64_t keyJ = list.SortKey(j);
+      if (keyI != keyJ) Require((keyI > keyJ) - (keyI < keyJ) == sign, "differing keys order");
+    }
+  }
+}
+
+// SetUtf8Text on the input's bytes against today's decoding: the decoded text split as SetText
+// splits it, each line kept as AppendUtf8 writes it, ordered by its code units.
+void CheckUtf8Text(std::string_view bytes) {
+  const std::vector<std::u16string> expected = ReferenceLines(Decoded(bytes));
+  TStringList list;
+  list.SetUtf8Text(bytes);
+  Require(Lines(list) == expected, "SetUtf8Text gives the lines of the decoded text");
+  Require(list.Text().View() == ReferenceText(expected), "Text decodes as today");
+  for (int i = 0; i < list.Count(); ++i) {
+    std::string written;
+    AppendUtf8(expected[static_cast<size_t>(i)], written);
+    Require(list.Utf8View(i) == written, "each line is kept as AppendUtf8 writes it");
+  }
+  RequireUnitOrder(list, expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -95,18 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     list.Exchange(a, b);
     std::swap(reference[static_cast<size_t>(a)], reference[static_cast<size_t>(b)]);
   }
-  for (int i = 0; i + 1 < count; ++i) {
-    const auto& a = reference[static_cast<size_t>(i)];
-    const auto& b = reference[static_cast<size_t>(i + 1)];
-    const int sign = (a > b) - (a < b);  // char16_t compares as unsigned
-    const int compared = list.CompareTexts(i, i + 1);
-    Require((compared > 0) - (compared < 0) == sign, "CompareTexts orders as the code units do");
-    const std::uint64_t keyA = list.SortKey(i);
-    const std::uint64_t keyB = list.SortKey(i + 1);
-    if (keyA != keyB) Require((keyA > keyB) - (keyA < keyB) == sign, "differing keys order the texts");
-  }
-  list.Add(u"appended");  // after SetText shared the caller's text
+  RequireUnitOrder(list, reference);
+  list.Add(u"appended");  // after SetText
   reference.push_back(u"appended");
   Require(Lines(list) == reference, "exchanges and an append keep every line");
+
+  CheckUtf8Text(std::string_view(reinterpret_cast<const char*>(bytes), size));
+  // The units as the editors would write them: surrogates and U+E000 to U+FFFF, which random
+  // bytes rarely form as UTF-8, in the bytes that the list's order has to correct.
+  CheckUtf8Text(utf8);
   return 0;
 }

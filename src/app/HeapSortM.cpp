@@ -184,11 +184,18 @@ void TForm2::Button3Click(TObject*) {
   const int lines = RichEdit1->Lines()->Count();
   if (lines == 0) return;
   RunSortCommand(RichEdit1, lines, [this] {
-    TStringList list;
-    list.SetText(RichEdit1->Lines()->Text());
-    TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
-    if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
-    RichEdit1->Lines()->Assign(list);  // as SetText(list.Text()), without the joined text
+    std::string sorted;
+    {
+      // The rich edit's bytes, copied once into a list that orders them as their UTF-16 texts:
+      // neither way does the text pass through UTF-16. The list is gone before the write, which
+      // needs room of its own.
+      TStringList list;
+      list.SetUtf8Text(RichEdit1->Utf8Text());
+      TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
+      if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
+      sorted = list.Utf8Lines();
+    }
+    RichEdit1->SetUtf8Lines(sorted);  // byte for byte as Lines()->SetText(list.Text())
     return true;
   });
 }

@@ -104,25 +104,17 @@ void TEditLines::SetText(const UnicodeString& text) {
 void TEditLines::Assign(const TStrings& source) {
   const auto* list = dynamic_cast<const TStringList*>(&source);
   if (list == nullptr) return TStrings::Assign(source);
-  const auto visitLines = [list](auto visit) {
-    const int count = list->Count();
-    for (int i = 0; i < count; ++i) {
-      // The lines of a sorted list lie all over memory: ask for a later one's text while this
-      // one is written, or nearly every line costs a wait for memory.
-      constexpr int LinesAhead = 16;
-      if (i + LinesAhead < count) __builtin_prefetch(list->View(i + LinesAhead).data());
-      visit(list->View(i));
-    }
-  };
-  std::size_t characters = 0;  // from the lengths alone, touching no text
-  visitLines([&characters](std::u16string_view line) { characters += line.size() + 1; });
-  WriteLines(characters, visitLines);
+  SetUtf8Text(list->Utf8Lines());  // the bytes SetText(list->Text()) would write
 }
 
 void TEditLines::SetUtf8Text(std::string_view text) {
   const bool inWrittenForm =
       text.find('\r') == std::string_view::npos && (text.empty() || text.back() == '\n');
-  if (inWrittenForm && maxLength_ == 0) return editor_->ReplaceAll(text);
+  if (inWrittenForm) {
+    // Each LF is the one unit a break counts.
+    if (maxLength_ > 0) RequireRoom(Utf16Length(text));
+    return editor_->ReplaceAll(text);
+  }
   std::string bytes;
   bytes.reserve(text.size() + 1);
   std::size_t characters = 0;

@@ -29,7 +29,7 @@ class TEditLines : public TStrings {
   // The whole text in one pass over the editor's bytes.
   UnicodeString Text() const override;
   void SetText(const UnicodeString& text) override;
-  // From a string list, its lines are encoded straight from where the list keeps them.
+  // From a string list, its lines' bytes are copied straight from where the list keeps them.
   void Assign(const TStrings& source) override;
   // Replaces the lines with those of text given as UTF-8, as SetText does.
   void SetUtf8Text(std::string_view text);

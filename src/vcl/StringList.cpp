@@ -2,11 +2,10 @@
 #include "StringList.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <utility>
 
 #include "Exception.h"
+#include "Utf8.h"
 
 UnicodeString TStrings::Text() const {
   std::vector<UnicodeString> lines;
@@ -35,102 +34,126 @@ UnicodeString TStrings::JoinLines(const std::vector<UnicodeString>& lines) {
 
 namespace {
 
-// Code units compared per step of CompareCodeUnits: as many as one 64-bit word holds.
-constexpr size_t UnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
-
-// -1, 0 or 1 as a sorts before, with or after b: unsigned code units, first difference
-// deciding, a text that ends first being smaller.
-int CompareCodeUnits(std::u16string_view a, std::u16string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  size_t k = 0;
-  for (; k + UnitsPerWord <= common; k += UnitsPerWord) {
-    std::uint64_t wordA;
-    std::uint64_t wordB;
-    std::memcpy(&wordA, a.data() + k, sizeof wordA);
-    std::memcpy(&wordB, b.data() + k, sizeof wordB);
-    if (wordA != wordB) {
-      const int firstBit = std::endian::native == std::endian::little
-                               ? std::countr_zero(wordA ^ wordB)
-                               : std::countl_zero(wordA ^ wordB);
-      k += static_cast<size_t>(firstBit) / 16;
-      return a[k] < b[k] ? -1 : 1;
-    }
-  }
-  for (; k < common; ++k) {
-    if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
-  }
-  return (a.size() > b.size()) - (a.size() < b.size());
-}
-
-// The first four code units of text, the first in the highest bits, missing units as zeros.
-std::uint64_t PrefixKey(std::u16string_view text) {
-  std::uint64_t key = 0;
-  for (size_t k = 0; k < UnitsPerWord; ++k) {
-    key = key << 16 | (k < text.size() ? std::uint64_t{text[k]} : 0u);
-  }
-  return key;
+// At least the number of lines SetText finds in text: one more than its breaks, CR LF counted
+// twice.
+std::size_t MostLines(std::string_view text) {
+  std::size_t breaks = 0;
+  for (const char c : text) breaks += static_cast<std::size_t>(c == '\n') + (c == '\r');
+  return breaks + 1;
 }
 
 }  // namespace
 
 std::uint64_t TStringList::SortKey(int index) const {
-  return PrefixKey(View(index));
+  return Utf16OrderKey(Utf8View(index));
 }
 
 UnicodeString TStringList::Strings(int index) const {
-  return UnicodeString(View(index));
+  return DecodedText(Utf8View(index));
 }
 
 void TStringList::Clear() {
   items_.clear();
-  text_.clear();
+  objects_.clear();
+  bytes_.clear();
 }
 
 UnicodeString TStringList::Text() const {
-  qsizetype length = 0;
-  for (const Item& item : items_) length += item.length + 2;
-  QString text(length, Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  qsizetype most = 0;  // a line decodes to at most as many units as it has bytes
+  for (const Item& item : items_) most += static_cast<qsizetype>(item.length) + 2;
+  QString text(most, Qt::Uninitialized);
+  auto* const start = reinterpret_cast<char16_t*>(text.data());
+  char16_t* out = start;
   for (const Item& item : items_) {
-    out = std::copy_n(ViewOf(item).data(), item.length, out);
+    out = DecodeUtf8(ViewOf(item), out);
     *out++ = u'\r';
     *out++ = u'\n';
   }
+  text.truncate(out - start);
   return UnicodeString(std::move(text));
 }
 
 void TStringList::SetText(const UnicodeString& text) {
+  std::string bytes;
   std::vector<Item> items;
-  const std::u16string_view units = text.View();
-  ForEachLine(units, [&items, &units](std::u16string_view line) {
-    items.push_back({line.data() - units.data(), static_cast<qsizetype>(line.size()), nullptr});
+  ForEachLine(text.View(), [&bytes, &items](std::u16string_view line) {
+    const std::size_t offset = bytes.size();
+    AppendUtf8(line, bytes);  // already canonical
+    items.push_back({offset, bytes.size() - offset});
   });
+  bytes_ = std::move(bytes);
   items_ = std::move(items);
-  text_ = text.ToQString();  // shared with the caller's text, not copied
+  objects_.clear();
+}
+
+void TStringList::SetUtf8Text(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());  // only bytes that formed no sequence take more
+  std::vector<Item> items;
+  items.reserve(MostLines(text));
+  ForEachLine(text, [&bytes, &items](std::string_view line) {
+    const std::size_t offset = bytes.size();
+    AppendCanonicalUtf8(line, bytes);
+    items.push_back({offset, bytes.size() - offset});
+  });
+  bytes_ = std::move(bytes);
+  items_ = std::move(items);
+  objects_.clear();
+}
+
+std::string TStringList::Utf8Lines() const {
+  std::size_t size = 0;  // from the lengths alone, touching no text
+  for (const Item& item : items_) size += item.length + 1;
+  std::string text(size, '\0');
+  char* out = text.data();
+  const std::size_t count = items_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // The lines of a sorted list lie all over memory: ask for a later one's bytes while this
+    // one is copied, or nearly every line costs a wait for memory.
+    constexpr std::size_t LinesAhead = 16;
+    if (i + LinesAhead < count) __builtin_prefetch(ViewOf(items_[i + LinesAhead]).data());
+    const std::string_view line = ViewOf(items_[i]);
+    out = std::copy(line.begin(), line.end(), out);
+    *out++ = '\n';
+  }
+  return text;
 }
 
 int TStringList::AddObject(const UnicodeString& line, TObject* object) {
-  items_.push_back({text_.size(), line.Length(), object});
+  const std::size_t offset = bytes_.size();
+  const std::size_t count = items_.size();
   try {
-    text_ += line.ToQString();
+    AppendUtf8(line.View(), bytes_);  // already canonical
+    items_.push_back({offset, bytes_.size() - offset});
+    if (object != nullptr || !objects_.empty()) {
+      objects_.resize(count, nullptr);  // only the first object fills in those before it
+      objects_.push_back(object);
+    }
   } catch (...) {
-    items_.pop_back();  // both grow, or neither
+    // Back to the items there were (shrinking allocates nothing): all grow, or none.
+    bytes_.resize(offset);
+    items_.resize(count);
+    if (objects_.size() > count) objects_.resize(count);
     throw;
   }
   return Count() - 1;
 }
 
 TObject* TStringList::Objects(int index) const {
-  return At(index).object;
+  RequireListIndex(index, Count());
+  return objects_.empty() ? nullptr : objects_[static_cast<size_t>(index)];
 }
 
 void TStringList::Exchange(int index1, int index2) {
   RequireListIndex(index1, Count());
   RequireListIndex(index2, Count());
-  std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
+  const auto a = static_cast<size_t>(index1);
+  const auto b = static_cast<size_t>(index2);
+  std::swap(items_[a], items_[b]);
+  if (!objects_.empty()) std::swap(objects_[a], objects_[b]);
 }
 
-std::u16string_view TStringList::View(int index) const {
+std::string_view TStringList::Utf8View(int index) const {
   return ViewOf(At(index));
 }
 
@@ -139,14 +162,6 @@ const TStringList::Item& TStringList::At(int index) const {
   return items_[static_cast<size_t>(index)];
 }
 
-std::u16string_view TStringList::ViewOf(const Item& item) const {
-  return {reinterpret_cast<const char16_t*>(text_.constData()) + item.offset,
-          static_cast<size_t>(item.length)};
-}
-
 int TStringList::CompareTexts(int index1, int index2) const {
-  RequireListIndex(index1, Count());
-  RequireListIndex(index2, Count());
-  return CompareCodeUnits(ViewOf(items_[static_cast<size_t>(index1)]),
-                          ViewOf(items_[static_cast<size_t>(index2)]));
+  return CompareAsUtf16(Utf8View(index1), Utf8View(index2));
 }

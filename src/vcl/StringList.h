@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,19 +50,26 @@ void TStrings::ForEachLine(std::basic_string_view<Char> text, Visit visit) {
   }
 }
 
-// Lines kept back to back in one UTF-16 buffer, each item an (offset, length) into it, so a list
-// of a million lines is two allocations, not a million. SetText shares the text it is given
-// instead of copying it.
+// Lines kept back to back in one buffer as UTF-8, in the canonical form of Utf8.h (WTF-8 for
+// lone surrogates, U+FFFD for bytes that formed no sequence), each item an (offset, length) into
+// it, so a list of a million lines is two allocations, not a million. The texts are UTF-16 to
+// every caller: Strings() and Text() decode, and CompareTexts and SortKey order as the decoded
+// units do. Objects take room only once one is attached. Offsets are 64-bit, so the whole text
+// may pass 4 GiB.
 class TStringList : public TStrings {
  public:
   int Count() const override { return static_cast<int>(items_.size()); }
-  // Final, so that CompareTexts reads the texts this returns.
+  // Final, so that CompareTexts orders the texts this returns.
   UnicodeString Strings(int index) const final;
   int Add(const UnicodeString& line) override { return AddObject(line, nullptr); }
   void Clear() override;
 
   UnicodeString Text() const override;
   void SetText(const UnicodeString& text) override;
+  // Replaces the lines with those of text given as UTF-8 (any bytes, NUL included), split as
+  // SetText splits them: the lines are what decoding text and calling SetText would give. Copies
+  // the bytes once, decoding nothing.
+  void SetUtf8Text(std::string_view text);
 
   // Appends a line with an attached object (not owned) and returns its index.
   int AddObject(const UnicodeString& line, TObject* object);
@@ -70,14 +78,19 @@ class TStringList : public TStrings {
   // Swaps two items, text and object; raises Exception for an index outside 0 ... Count() - 1.
   virtual void Exchange(int index1, int index2);
 
-  // The code units of item index, in place: valid until the list next changes. Raises
-  // Exception for an index outside 0 ... Count() - 1.
-  std::u16string_view View(int index) const;
+  // The bytes of item index in place, in the canonical form: AppendUtf8 of Strings(index) gives
+  // them. Valid until the list next changes. Raises Exception for an index outside
+  // 0 ... Count() - 1.
+  std::string_view Utf8View(int index) const;
 
-  // Compares the texts of two items code unit by code unit as unsigned 16-bit numbers, the first
-  // difference deciding and a text that ends first being smaller: negative, zero or positive as
-  // text index1 sorts before, with or after text index2. Reads the items in place, copying no
-  // text. Raises Exception for an index outside 0 ... Count() - 1.
+  // The lines' bytes, each followed by LF: the bytes an editor's lines hold after
+  // SetText(Text()).
+  std::string Utf8Lines() const;
+
+  // Compares the UTF-16 texts of two items code unit by code unit as unsigned 16-bit numbers,
+  // the first difference deciding and a text that ends first being smaller: negative, zero or
+  // positive as text index1 sorts before, with or after text index2. Reads the items' bytes in
+  // place, decoding and copying nothing. Raises Exception for an index outside 0 ... Count() - 1.
   int CompareTexts(int index1, int index2) const;
 
   // A prefix key of item index's text: where the keys of two items differ, they order the items
@@ -87,14 +100,16 @@ class TStringList : public TStrings {
 
  private:
   struct Item {
-    qsizetype offset;  // into text_
-    qsizetype length;
-    TObject* object;
+    std::size_t offset;  // into bytes_
+    std::size_t length;
   };
 
   const Item& At(int index) const;
-  std::u16string_view ViewOf(const Item& item) const;
+  std::string_view ViewOf(const Item& item) const {
+    return {bytes_.data() + item.offset, item.length};
+  }
 
-  QString text_;  // every item's units, and whatever lay between them in a text SetText shared
+  std::string bytes_;  // every item's bytes, back to back
   std::vector<Item> items_;
+  std::vector<TObject*> objects_;  // empty while no item has an object, else one per item
 };

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/CaseName.h"
@@ -145,5 +147,79 @@ TEST(StringListCompareTexts, AgreesWithAPlainCodeUnitCompareOnRandomTexts) {
   }
   ExpectCompareTextsAgreesWithTheTexts(list, "random texts");
 }
+
+using namespace std::string_view_literals;
+
+// Lines given as bytes come out as today's decoding of them reads them, and are kept in the one
+// form the layer writes: a byte that forms no sequence as U+FFFD, a pair written as two
+// surrogates as its four bytes.
+TEST(StringListUtf8Text, SplitsDecodesAndKeepsTheWrittenForm) {
+  TStringList list;
+  list.Add(u"old");
+  list.SetUtf8Text("\xC0\xAF\r\n\xED\xA0\xBD\xED\xB8\x80\ra\0b\n\xED\xA0\xBD"sv);
+  const std::vector<UnicodeString> lines{u"\uFFFD\uFFFD", u"\U0001F600",
+                                         UnicodeString(std::u16string_view(u"a\0b", 3)),
+                                         UnicodeString(std::u16string(1, u'\xD83D'))};
+  EXPECT_EQ(Items(list), lines);
+  const std::string_view bytes[] = {"\uFFFD\uFFFD", "\U0001F600", "a\0b"sv, "\xED\xA0\xBD"};
+  ASSERT_EQ(list.Count(), 4);
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Utf8View(i), bytes[i]) << i;
+  EXPECT_EQ(list.Text(), TStrings::JoinLines(lines));
+  EXPECT_THROW(list.Utf8View(4), Exception);
+}
+
+struct OrderCase {
+  const char* name;
+  std::string_view a;
+  std::string_view b;
+  int sign;  // of a against b, as their UTF-16 units order them
+};
+
+class CompareTextsInUtf16Order : public testing::TestWithParam<OrderCase> {};
+
+// Each pair alone and behind a common prefix longer than a sort key, both ways round; keys that
+// differ must agree.
+TEST_P(CompareTextsInUtf16Order, AtTheBoundaryCharacters) {
+  const OrderCase& c = GetParam();
+  for (const std::string_view prefix : {""sv, "0123456789abc"sv}) {
+    TStringList list;
+    list.SetUtf8Text(std::string(prefix) + std::string(c.a) + "\n" + std::string(prefix) +
+                     std::string(c.b) + "\n");
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(Sign(list.CompareTexts(0, 1)), c.sign) << "after \"" << prefix << '"';
+    EXPECT_EQ(Sign(list.CompareTexts(1, 0)), -c.sign) << "after \"" << prefix << '"';
+    const std::uint64_t keyA = list.SortKey(0);
+    const std::uint64_t keyB = list.SortKey(1);
+    if (keyA != keyB) {
+      EXPECT_EQ(Sign((keyA > keyB) - (keyA < keyB)), c.sign) << "keys after \"" << prefix << '"';
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, CompareTextsInUtf16Order,
+    testing::Values(
+        OrderCase{"PairBelowPrivateUse", "\U00010000", "\uE000", -1},
+        OrderCase{"LastPairBelowLastBmpCharacter", "\U0010FFFF", "\uFFFF", -1},
+        OrderCase{"PairAboveCjk", "\U0001F600", "\u6392", 1},
+        OrderCase{"ReplacementAbovePrivateUse", "\uFFFD", "\uE000", 1},
+        OrderCase{"LoneLowSurrogateAbovePair", "\xED\xB0\x80", "\U0001F600", 1},
+        OrderCase{"LoneHighSurrogateBelowALargerPair", "\xED\xA0\x80", "\U0001F600", -1},
+        OrderCase{"LoneHighSurrogateAboveASmallerPair", "\xED\xAF\xBF", "\U0001F600", 1},
+        OrderCase{"LoneHighThenPrivateUseAboveItsPair", "\xED\xA0\xBD\uE000", "\U0001F600", 1},
+        OrderCase{"LoneHighThenAsciiBelowItsPair",
+                  "\xED\xA0\xBD"
+                  "a",
+                  "\U0001F600", -1},
+        OrderCase{"LoneHighAtTheEndBelowItsPair", "\xED\xA0\xBD", "\U0001F600", -1},
+        OrderCase{"LoneHighThenPairBelowThatPair", "\xED\xA0\xBD\U0001F600", "\U0001F600", -1},
+        OrderCase{"SurrogatesInThreeBytesEachAreThePair", "\xED\xA0\xBD\xED\xB8\x80", "\U0001F600",
+                  0},
+        OrderCase{"InvalidByteIsReplacement", "\xFF", "\uFFFD", 0},
+        OrderCase{"InvalidByteAboveFFFC", "\x80", "\uFFFC", 1},
+        OrderCase{"CutSequenceIsAReplacementPerByte", "\xE6\x8E", "\uFFFD\uFFFD", 0},
+        OrderCase{"TextThatEndsFirstBelowNul", "a", "a\0"sv, -1},
+        OrderCase{"NulBelowOne", "a\0"sv, "a\x01", -1}),
+    CaseName());
 
 }  // namespace

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <string_view>
+
 #include "support/CaseName.h"
 #include "window/WindowFixture.h"
 
@@ -121,6 +123,55 @@ TEST_F(Commands, ASecondClickChangesNothing) {
     EXPECT_EQ(PlainText(form_->RichEdit1), richEdit);
   }
 }
+
+// Lines given to the rich edit as bytes, and the bytes it must hold after "Strings排序": the
+// lines in the order of their UTF-16 units, each as the layer encodes it, followed by LF. Each
+// case orders differently under code-point order or plain UTF-8 byte order, or keeps bytes that
+// the layer would not write.
+struct StringSortCase {
+  const char* name;
+  std::string_view bytes;
+  std::string_view sorted;
+};
+
+class StringSortByCodeUnits : public WindowFixture,
+                              public testing::WithParamInterface<StringSortCase> {};
+
+TEST_P(StringSortByCodeUnits, WritesTheLinesBackInUtf16Order) {
+  form_->RichEdit1->SetUtf8Lines(GetParam().bytes);
+  Click(form_->Button3);
+  EXPECT_EQ(form_->RichEdit1->Utf8Text(), GetParam().sorted);
+  EXPECT_TRUE(reports_.empty());
+}
+
+using namespace std::string_view_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StringSortByCodeUnits,
+    testing::Values(
+        // U+10000 is D800 DC00 in UTF-16, below U+E000; its UTF-8 is above.
+        StringSortCase{"PairBelowPrivateUse", "x\uE000\nx\U00010000\nx\n",
+                       "x\nx\U00010000\nx\uE000\n"},
+        StringSortCase{"PairBelowReplacementCharacter", "\uFFFF\n\uFFFD\n\U0001F600\n",
+                       "\U0001F600\n\uFFFD\n\uFFFF\n"},
+        // DC00 alone against D83D DE00.
+        StringSortCase{"LoneLowSurrogateAbovePair", "\xED\xB0\x80\n\U0001F600\n",
+                       "\U0001F600\n\xED\xB0\x80\n"},
+        // D83D alone ties with the pair's first unit; the unit after it decides.
+        StringSortCase{"LoneHighSurrogateDecidedByTheUnitAfter",
+                       "\xED\xA0\xBD\uE000\n\U0001F600\n\xED\xA0\xBD"
+                       "a\n\xED\xA0\xBD\n",
+                       "\xED\xA0\xBD\n\xED\xA0\xBD"
+                       "a\n\U0001F600\n\xED\xA0\xBD\uE000\n"},
+        // A pair written as two surrogates' three bytes each is the same text as its four bytes.
+        StringSortCase{"SurrogatesInThreeBytesEachAreThePair",
+                       "\xED\xA0\xBD\xED\xB8\x82\n\U0001F601\n", "\U0001F601\n\U0001F602\n"},
+        // Each byte that forms no sequence is U+FFFD, above U+FFFC.
+        StringSortCase{"InvalidBytesAreReplacementCharacters", "\xC0\xAFz\n\uFFFD\uFFFC\n\x80\n",
+                       "\uFFFD\n\uFFFD\uFFFC\n\uFFFD\uFFFDz\n"},
+        StringSortCase{"NulCjkAndEmoji", "\U0001F600\n\u6392\u5E8F\na\0b\na\na\0\n"sv,
+                       "a\na\0\na\0b\n\u6392\u5E8F\n\U0001F600\n"sv}),
+    CaseName());
 
 TEST_F(Commands, StringSortKeepsLongLinesWhole) {
   const std::u16string longLine(10000, u'z');
