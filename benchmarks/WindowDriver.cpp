@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/HeapSortM.h"
@@ -249,12 +250,16 @@ void PrintPhases(const ClickRecord& click) {
       LongestGap(times, *sortStart + 1, *sortEnd + 1));
 }
 
-int RunClick(Command command, const UnicodeString& input) {
+// Takes input over: the driver's own copy of the lines is let go before the click, so that the
+// click's peak memory is the program's alone.
+int RunClick(Command command, UnicodeString input) {
   std::unique_ptr<TForm2> form = ShownWindow();
   int errors = 0;
   Application->SetOnException([&errors](TObject*, const Exception&) { ++errors; });
   TCustomMemo* editor = EditorFor(*form, command);
   editor->Lines()->SetText(input);
+  const LinesSeen before = SeeLines(input, command);
+  input = UnicodeString();
   Settle();
 
   const long rssBefore = StatusKib("VmRSS");
@@ -265,7 +270,6 @@ int RunClick(Command command, const UnicodeString& input) {
   QCoreApplication::processEvents();
   const double repaintMs = MillisecondsBetween(repaintStart, Clock::now());
 
-  const LinesSeen before = SeeLines(input, command);
   const LinesSeen after = SeeLines(editor->Text(), command);
   const bool sorted = errors == 0 && after.inOrder && after.SameLinesAs(before);
   std::printf(
@@ -366,12 +370,12 @@ int main(int argc, char** argv) {
   const bool paste = args.size() == 2 && args[0] == "paste";
   const bool burst = args.size() == 3 && args[0] == "burst" && std::atoi(argv[3]) > 0;
   if (!click && !paste && !burst) return Usage();
-  const std::optional<UnicodeString> input = ReadText(click ? argv[3] : argv[2]);
+  std::optional<UnicodeString> input = ReadText(click ? argv[3] : argv[2]);
   if (!input) {
     std::fprintf(stderr, "window_driver: cannot read the input file\n");
     return 2;
   }
-  if (click) return RunClick(*CommandNamed(args[1]), *input);
+  if (click) return RunClick(*CommandNamed(args[1]), std::move(*input));
   if (paste) return RunPaste(*input);
   return RunBurst(*input, std::atoi(argv[3]));
 }
