@@ -124,7 +124,7 @@ void RunSortCommand(TCustomMemo* editor, int count, Command command) {
         : memo(sorted), wasReadOnly(sorted->ReadOnly()) {
       memo->SetReadOnly(true);
     }
-    ~ReadOnlyWhileSorting() { memo->SetReadOnly(wasReadOnly); }
+    ~ReadOnlyWhileSorting() noexcept { memo->SetReadOnly(wasReadOnly); }
     TCustomMemo* memo;
     bool wasReadOnly;
   } readOnly(editor);

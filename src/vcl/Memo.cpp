@@ -25,7 +25,7 @@ std::string_view TCustomMemo::Utf8Text() const {
   return editor_->Bytes();
 }
 
-void TCustomMemo::SetReadOnly(bool readOnly) {
+void TCustomMemo::SetReadOnly(bool readOnly) noexcept {
   editor_->SetBusy(readOnly);
 }
 

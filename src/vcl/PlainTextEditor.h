@@ -5,6 +5,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 class TPlainTextEditor : public QsciScintilla {
@@ -27,12 +29,17 @@ class TPlainTextEditor : public QsciScintilla {
   void Append(std::string_view bytes);
 
   // Read-only to the user while a command works on the text; programmatic writes still go
-  // through. A busy editor shows the window's colour behind its text, and keeps caret and
-  // selection.
-  void SetBusy(bool busy);
+  // through. A busy editor is tinted with the selection colour and shows a busy cursor, without
+  // laying its text out again; it keeps caret and selection. Raises nothing: when the look cannot
+  // change for want of memory, the editor still becomes writable again.
+  void SetBusy(bool busy) noexcept;
   bool Busy() const { return busy_; }
 
  protected:
+  // What the user does to the text (keys, the input method, paste, drops) is one edit that
+  // succeeds or leaves the text exactly as it was; its failure is raised.
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   // Tab and Shift+Tab move the focus on, as in a plain text box, instead of inserting a tab.
   bool focusNextPrevChild(bool next) override;
@@ -42,6 +49,16 @@ class TPlainTextEditor : public QsciScintilla {
   void FollowLook();
   void RequireSuccess() const;
   void PutBack(std::string_view text);
+  template <class Handle>
+  bool AsOneEdit(Handle handle);
+  void KeepTextBeforeChange(int modificationType);
+  void PutBackTextBeforeEdit();
+  void PaintBusyTint();
 
   bool busy_ = false;
+  int userEvents_ = 0;
+  // The text as it was before the user's event being handled first changed it.
+  std::optional<std::string> textBeforeEdit_;
+  bool editRefused_ = false;  // the text could not be kept, so the change was dropped
+  bool editFailed_ = false;
 };
