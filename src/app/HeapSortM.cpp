@@ -169,6 +169,7 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
   Memo1 = CreateEditor<TMemo>(this, form2::Memo1);
   RichEdit1 = CreateEditor<TRichEdit>(this, form2::RichEdit1);
   RichEdit1->SetFont(form2::RichEdit1Font);
+  KeepControlsApart(form2::SmallestEditorExtent);
 }
 
 void TForm2::Button1Click(TObject*) {
