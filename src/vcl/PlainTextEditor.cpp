@@ -68,6 +68,10 @@ TPlainTextEditor::TPlainTextEditor() {
   // The horizontal scroll bar follows the longest line drawn so far, as a text box's does.
   SendScintilla(SCI_SETSCROLLWIDTH, 1ul);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1ul);
+  // The layouts of every line on screen stay until the text or the look changes: with only the
+  // caret's line kept, each paint of a line of a million characters measured it all again
+  // (0.7 s); kept, a paint takes about 15 ms.
+  SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
   FollowLook();
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int modificationType, const char*, int, int, int, int, int, int, int) {
