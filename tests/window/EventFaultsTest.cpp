@@ -14,7 +14,29 @@
 #include "support/MessagePumpProbe.h"
 #include "window/WindowFixture.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define HEAPSORT_LEAK_CHECKER 1
+#endif
+#endif
+
 namespace {
+
+// An exception that leaves a key event's handling passes through Qt's key delivery, which is built
+// without cleanups for exceptions: a QPointer to the widget there is never destroyed, so the
+// widget's weak-reference block (16 bytes, once per widget) is never freed. The leak checker is
+// told to expect that block.
+void ExpectQtKeyDeliveryToKeep(const QObject* widget) {
+#ifdef HEAPSORT_LEAK_CHECKER
+  QtSharedPointer::ExternalRefCountData* block =
+      QtSharedPointer::ExternalRefCountData::getAndRef(widget);
+  __lsan_ignore_object(block);
+  block->weakref.deref();  // the widget's own reference keeps it
+#else
+  (void)widget;
+#endif
+}
 
 // Raises from the handling of the first event of one type that reaches the watched object.
 class RaiseOnEvent : public QObject {
@@ -47,6 +69,7 @@ class AnyEventFailure : public WindowFixture, public testing::WithParamInterface
 // One report per failed event, and the loop goes on: the memo takes the next keys.
 TEST_P(AnyEventFailure, IsReportedOnceAndMessageProcessingGoesOn) {
   RaiseOnEvent raise(form_->Memo1->Widget(), GetParam().type);
+  ExpectQtKeyDeliveryToKeep(form_->Memo1->Widget());
   GetParam().deliver(*form_);
   QCoreApplication::processEvents();
   ASSERT_TRUE(raise.Raised());
@@ -109,6 +132,7 @@ TEST_F(FailingEdits, APasteOverEverythingLeavesTheOldTextOrThePastedOne) {
   const std::string pasted = ManyLines(30000, "pasted ");
   QApplication::clipboard()->setText(QString::fromStdString(pasted));
   QWidget* richEdit = form_->RichEdit1->Widget();
+  ExpectQtKeyDeliveryToKeep(richEdit);
   int nth = 1;
   for (;; ++nth) {
     form_->RichEdit1->SetUtf8Lines(old);
@@ -145,6 +169,7 @@ TEST_F(FailingEdits, ACopyLeavesTheClipboardAsItWasOrHoldingTheWholeSelection) {
   const std::string text = ManyLines(30000, "line ");
   form_->Memo1->SetUtf8Lines(text);
   QWidget* memo = form_->Memo1->Widget();
+  ExpectQtKeyDeliveryToKeep(memo);
   QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
   int nth = 1;
   for (;; ++nth) {
