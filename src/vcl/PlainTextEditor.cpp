@@ -173,6 +173,43 @@ bool TPlainTextEditor::event(QEvent* event) {
   return AsOneEdit([this, event] { return QsciScintilla::event(event); });
 }
 
+// Run from the context menu's own event loop, an edit's failure is reported there; the menu's event
+// on this editor then puts the text back as it ends.
+void TPlainTextEditor::cut() {
+  AsOneEdit([this] {
+    QsciScintilla::cut();
+    return true;
+  });
+}
+
+void TPlainTextEditor::paste() {
+  AsOneEdit([this] {
+    QsciScintilla::paste();
+    return true;
+  });
+}
+
+void TPlainTextEditor::undo() {
+  AsOneEdit([this] {
+    QsciScintilla::undo();
+    return true;
+  });
+}
+
+void TPlainTextEditor::redo() {
+  AsOneEdit([this] {
+    QsciScintilla::redo();
+    return true;
+  });
+}
+
+void TPlainTextEditor::removeSelectedText() {
+  AsOneEdit([this] {
+    QsciScintilla::removeSelectedText();
+    return true;
+  });
+}
+
 bool TPlainTextEditor::viewportEvent(QEvent* event) {
   const bool handled = AsOneEdit([this, event] { return QsciScintilla::viewportEvent(event); });
   if (busy_ && event->type() == QEvent::Paint) PaintBusyTint();

@@ -20,6 +20,13 @@ class TPlainTextEditor : public QsciScintilla {
 
   // The whole text, UTF-8, in place: valid until the text next changes.
   std::string_view Bytes() const;
+  // The context menu's edits, each one edit as the user's events are (see event()).
+  void cut() override;
+  void paste() override;
+  void undo() override;
+  void redo() override;
+  void removeSelectedText() override;
+
   // Replaces the whole text with bytes (UTF-8, any bytes allowed, NUL included) in one step the
   // user can undo, the caret at the start; it becomes the only step Ctrl+Z can undo. When it
   // fails the editor keeps its old text exactly, and the failure is raised.

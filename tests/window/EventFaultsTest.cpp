@@ -3,6 +3,8 @@
 // and copies for which memory runs out.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTimer>
 #include <functional>
 #include <new>
@@ -125,9 +127,54 @@ std::string ManyLines(int count, const char* word) {
   return text;
 }
 
-// Ctrl+A, Ctrl+V with each large allocation of the paste failing in turn: the text stays exactly
-// as it was with one report, or becomes the pasted text with none; the editor stays writable.
-TEST_F(FailingEdits, APasteOverEverythingLeavesTheOldTextOrThePastedOne) {
+// Pastes into the editor, with the nth large allocation from the paste on failing; tells whether
+// it failed.
+using FailingPaste = std::function<bool(QWidget* editor, int nth)>;
+
+bool PasteByKey(QWidget* editor, int nth) {
+  AllocationFailure failure(nth, LargeAllocation);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  return failure.Fired();
+}
+
+// From the editor's context menu, opened from the keyboard, as a user of a screen reader would.
+bool PasteFromTheMenu(QWidget* editor, int nth) {
+  QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                         editor->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::sendEvent(editor, &open);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr) {
+    ADD_FAILURE() << "no context menu";
+    return false;
+  }
+  bool fired = false;
+  bool chosen = false;
+  for (QAction* action : menu->actions()) {
+    if (!action->text().contains(QStringLiteral("Paste"))) continue;
+    chosen = true;
+    menu->setActiveAction(action);
+    ExpectQtKeyDeliveryToKeep(menu);
+    AllocationFailure failure(nth, LargeAllocation);
+    QTest::keyClick(menu, Qt::Key_Return);
+    fired = failure.Fired();
+    break;
+  }
+  if (menu->isVisible()) menu->close();
+  EXPECT_TRUE(chosen) << "no Paste in the context menu";
+  return fired;
+}
+
+struct PasteCase {
+  const char* name;
+  FailingPaste paste;
+};
+
+class FailingPastes : public WindowFixture, public testing::WithParamInterface<PasteCase> {};
+
+// Ctrl+A, then a paste with each large allocation of the paste failing in turn: the text stays
+// exactly as it was with one report, or becomes the pasted text with none; the editor stays
+// writable.
+TEST_P(FailingPastes, OverEverythingLeaveTheOldTextOrThePastedOne) {
   const std::string old = ManyLines(20000, "old ");
   const std::string pasted = ManyLines(30000, "pasted ");
   QApplication::clipboard()->setText(QString::fromStdString(pasted));
@@ -137,13 +184,8 @@ TEST_F(FailingEdits, APasteOverEverythingLeavesTheOldTextOrThePastedOne) {
   for (;; ++nth) {
     form_->RichEdit1->SetUtf8Lines(old);
     reports_.clear();
-    bool fired;
-    {
-      QTest::keyClick(richEdit, Qt::Key_A, Qt::ControlModifier);
-      AllocationFailure failure(nth, LargeAllocation);
-      QTest::keyClick(richEdit, Qt::Key_V, Qt::ControlModifier);
-      fired = failure.Fired();
-    }
+    QTest::keyClick(richEdit, Qt::Key_A, Qt::ControlModifier);
+    const bool fired = GetParam().paste(richEdit, nth);
     const std::string_view text = form_->RichEdit1->Utf8Text();
     if (!fired) {
       EXPECT_EQ(text, pasted);
@@ -162,6 +204,11 @@ TEST_F(FailingEdits, APasteOverEverythingLeavesTheOldTextOrThePastedOne) {
   }
   EXPECT_GT(nth, 3) << "too few large allocations: the test no longer reaches them";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailingPastes,
+                         testing::Values(PasteCase{"CtrlV", PasteByKey},
+                                         PasteCase{"ContextMenu", PasteFromTheMenu}),
+                         CaseName());
 
 // Ctrl+A, Ctrl+C with each large allocation of the copy failing in turn: the clipboard keeps what
 // it held, or holds the whole selection.
