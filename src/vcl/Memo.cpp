@@ -38,7 +38,7 @@ void TCustomMemo::ClearUndo() {
 }
 
 void TCustomMemo::SetWordWrap(bool wordWrap) {
-  editor_->setWrapMode(wordWrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+  editor_->SetWordWrap(wordWrap);
 }
 
 TRichEdit::TRichEdit(TForm* form) : TCustomMemo(form) {

@@ -54,7 +54,7 @@ TPlainTextEditor::TPlainTextEditor() {
   QWidget::setFont(QFont());  // the form's font, as other controls take it, not Scintilla's own
   setUtf8(true);
   setEolMode(EolUnix);
-  setWrapMode(WrapNone);
+  SetWordWrap(false);
   for (int margin = 0; margin < ScintillaMargins; ++margin) setMarginWidth(margin, 0);
   // The blank a plain text box leaves between its frame and its text.
   SendScintilla(SCI_SETMARGINLEFT, 0ul, static_cast<long>(TextIndent));
@@ -68,15 +68,19 @@ TPlainTextEditor::TPlainTextEditor() {
   // The horizontal scroll bar follows the longest line drawn so far, as a text box's does.
   SendScintilla(SCI_SETSCROLLWIDTH, 1ul);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1ul);
-  // The layouts of every line on screen stay until the text or the look changes: with only the
-  // caret's line kept, each paint of a line of a million characters measured it all again
-  // (0.7 s); kept, a paint takes about 15 ms.
-  SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
   FollowLook();
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int modificationType, const char*, int, int, int, int, int, int, int) {
             KeepTextBeforeChange(modificationType);
           });
+}
+
+void TPlainTextEditor::SetWordWrap(bool wrap) {
+  setWrapMode(wrap ? WrapWord : WrapNone);
+  // QScintilla keeps only the caret line's layout when lines do not wrap, so each paint of a line
+  // of a million characters measured it all again (0.6 s). The layouts of every line on screen
+  // stay instead, until the text or the look changes.
+  if (!wrap) SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
 }
 
 long TPlainTextEditor::Send(unsigned int message, unsigned long wParam, long lParam) const {

@@ -13,6 +13,9 @@ class TPlainTextEditor : public QsciScintilla {
  public:
   TPlainTextEditor();
 
+  // Wraps long lines at word boundaries, or shows each line on one line of the screen.
+  void SetWordWrap(bool wrap);
+
   // Sends a Scintilla message; raises std::bad_alloc when Scintilla raised it or reports a
   // failure through its status, which is then cleared.
   long Send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
