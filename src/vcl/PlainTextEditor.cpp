@@ -177,8 +177,8 @@ bool TPlainTextEditor::event(QEvent* event) {
   return AsOneEdit([this, event] { return QsciScintilla::event(event); });
 }
 
-// Run from the context menu's own event loop, an edit's failure is reported there; the menu's event
-// on this editor then puts the text back as it ends.
+// Chosen from the context menu, these run in the menu's events rather than in one of this editor's,
+// so each is one edit by itself.
 void TPlainTextEditor::cut() {
   AsOneEdit([this] {
     QsciScintilla::cut();
