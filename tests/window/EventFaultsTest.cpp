@@ -153,7 +153,8 @@ bool PasteFromTheMenu(QWidget* editor, int nth) {
     if (!action->text().contains(QStringLiteral("Paste"))) continue;
     chosen = true;
     menu->setActiveAction(action);
-    ExpectQtKeyDeliveryToKeep(menu);
+    ExpectQtKeyDeliveryToKeep(menu);  // and the action, which the menu's delivery holds likewise
+    ExpectQtKeyDeliveryToKeep(action);
     AllocationFailure failure(nth, LargeAllocation);
     QTest::keyClick(menu, Qt::Key_Return);
     fired = failure.Fired();
