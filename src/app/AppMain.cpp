@@ -3,8 +3,10 @@
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "app/HeapSortM.h"
 #include "vcl/Application.h"
@@ -25,6 +27,49 @@ bool HasGraphicalSession() {
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
          !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
+
+// The display Qt is about to open, as the user set it.
+QByteArray DisplayName() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool wayland = platform.startsWith("wayland") ||
+                       (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"));
+  return wayland ? "Wayland display \"" + qgetenv("WAYLAND_DISPLAY") + '"'
+                 : "display \"" + qgetenv("DISPLAY") + '"';
+}
+
+// While Qt opens the display: its complaints are held back, and a display it cannot open ends
+// the program with one line that names it and status 1, instead of Qt's abort with advice to
+// reinstall. Once the display is open, what was held back goes to the usual handler.
+class DisplayOpening {
+ public:
+  DisplayOpening() : usual_(qInstallMessageHandler(&Hold)) {}
+  ~DisplayOpening() {
+    qInstallMessageHandler(usual_);
+    for (const Held& message : held()) usual_(message.type, {}, message.text);
+    held().clear();
+  }
+  DisplayOpening(const DisplayOpening&) = delete;
+  DisplayOpening& operator=(const DisplayOpening&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    QString text;
+  };
+  static std::vector<Held>& held() {
+    static std::vector<Held> messages;
+    return messages;
+  }
+  static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+      std::fprintf(stderr, "heapsort-demo: cannot open the %s\n", DisplayName().constData());
+      std::_Exit(1);
+    }
+    held().push_back({type, text});
+  }
+
+  QtMessageHandler usual_;
+};
 
 // The exception being handled as the Exception to show.
 Exception StartUpFailure() {
@@ -57,7 +102,10 @@ int AppMain() {
   }
   DescribeProgram();
   try {
-    Application->Initialize();
+    {
+      const DisplayOpening opening;
+      Application->Initialize();
+    }
     Application->SetMainFormOnTaskBar(true);
     Application->CreateForm(&Form2);
     Application->Run();

@@ -53,6 +53,10 @@ inline const TFont Font{u"Tahoma", -11};
 // the gap between them stays as designed. The buttons keep their places beside the editor they
 // sort: Button3 beside the rich edit's top, Button1 and Button2 beside the memo. Anchors keep
 // distances to single edges, so two stacked editors cannot share the extra height.
+// The window shrinks no further than where two controls would overlap or an editor would be shorter
+// than this, in either direction: about three lines of text.
+inline constexpr int SmallestEditorExtent = 40;
+
 inline constexpr TAnchors BesideRichEdit{TAnchorKind::Top, TAnchorKind::Right};
 inline constexpr TAnchors BesideMemo{TAnchorKind::Right, TAnchorKind::Bottom};
 

@@ -125,7 +125,7 @@ void RunSortCommand(TCustomMemo* editor, int count, Command command) {
         : memo(sorted), wasReadOnly(sorted->ReadOnly()) {
       memo->SetReadOnly(true);
     }
-    ~ReadOnlyWhileSorting() { memo->SetReadOnly(wasReadOnly); }
+    ~ReadOnlyWhileSorting() noexcept { memo->SetReadOnly(wasReadOnly); }
     TCustomMemo* memo;
     bool wasReadOnly;
   } readOnly(editor);
@@ -170,6 +170,7 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
   Memo1 = CreateEditor<TMemo>(this, form2::Memo1);
   RichEdit1 = CreateEditor<TRichEdit>(this, form2::RichEdit1);
   RichEdit1->SetFont(form2::RichEdit1Font);
+  KeepControlsApart(form2::SmallestEditorExtent);
 }
 
 void TForm2::Button1Click(TObject*) {

@@ -14,6 +14,44 @@
 
 namespace {
 
+// Qt's application, with one guard around the handling of every event: keys, paste, paint,
+// timers, accessibility, the input method, and the events dispatched inside a sort's progress
+// reports. An exception that leaves a handler goes to Application->HandleException, and message
+// processing goes on as if the event had been handled.
+class GuardedApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      ReportEventFailure();
+      return true;
+    }
+  }
+
+ private:
+  // Reports the exception being handled. An event that fails while an earlier failure's error
+  // box is up (a paint that fails again on every repaint, say) is written to standard error
+  // instead, so boxes do not pile up inside one another.
+  void ReportEventFailure() noexcept {
+    if (reporting_) {
+      std::fputs("heapsort-demo: an event failed while an error was being shown\n", stderr);
+      return;
+    }
+    reporting_ = true;
+    try {
+      Application->HandleException(Application);
+    } catch (...) {
+      // A failing report must not take the event loop down with it.
+    }
+    reporting_ = false;
+  }
+
+  bool reporting_ = false;
+};
+
 TApplication& TheApplication() {
   static TApplication application;
   return application;
@@ -24,12 +62,12 @@ int programArgc = 1;
 char programName[] = "heapsort-demo";
 char* programArgv[] = {programName, nullptr};
 
-// Qt's own texts in the first of the user's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that
-// Qt's translations cover, installed in the running application; null when none covers one, and
-// Qt's texts stay in English.
-std::unique_ptr<QTranslator> LoadQtTranslation() {
+// The catalogue named catalogue (Qt's "qtbase", QScintilla's "qscintilla") in the first of the
+// user's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that it covers, installed in the running
+// application; null when it covers none, and its texts stay in English.
+std::unique_ptr<QTranslator> LoadTranslation(const QString& catalogue) {
   auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (!translator->load(QLocale(), catalogue, QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     return nullptr;
   }
@@ -50,14 +88,16 @@ TApplication::~TApplication() {
 void TApplication::Shutdown() {
   mainForm_ = nullptr;
   DestroyComponents();  // widgets before the Qt application they belong to
+  editorTexts_.reset();
   qtTexts_.reset();
   ownApplication_.reset();
 }
 
 void TApplication::Initialize() {
   if (QCoreApplication::instance() != nullptr) return;
-  ownApplication_ = std::make_unique<QApplication>(programArgc, programArgv);
-  qtTexts_ = LoadQtTranslation();
+  ownApplication_ = std::make_unique<GuardedApplication>(programArgc, programArgv);
+  qtTexts_ = LoadTranslation(QStringLiteral("qtbase"));
+  editorTexts_ = LoadTranslation(QStringLiteral("qscintilla"));
 }
 
 void TApplication::Run() {
@@ -115,7 +155,7 @@ UnicodeString TApplication::Title() const {
 void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept {
   struct Nesting {
     explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
-    ~Nesting() {
+    ~Nesting() noexcept {
       // A burst of nested commands frees hundreds of megabytes in pieces the allocator would
       // otherwise keep for good.
       if (--depth_ == 0) malloc_trim(0);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: owns Qt's application, the forms and the message loop, and reports
-// the exceptions that leave event handlers.
+// the exceptions that leave event handlers and the handling of any event.
 #pragma once
 
 #include <functional>
@@ -21,9 +21,10 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Creates Qt's application unless one exists already, and has Qt's own texts (context menus,
-  // the buttons of message boxes) follow the user's language where Qt has a translation for it.
-  // Calling it again does nothing.
+  // Creates Qt's application unless one exists already, and has Qt's own texts (the buttons of
+  // message boxes) and the editors' context menu follow the user's language where a translation
+  // covers it. In the application it creates, an exception that leaves the handling of any event
+  // goes to HandleException, and message processing goes on. Calling it again does nothing.
   void Initialize();
   // Kept for the start-up sequence; a Qt main window is always on the task bar.
   void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
@@ -75,7 +76,8 @@ class TApplication : public TComponent {
   void Report(TObject* sender, const Exception& error);
 
   std::unique_ptr<QApplication> ownApplication_;
-  std::unique_ptr<QTranslator> qtTexts_;  // installed in ownApplication_
+  std::unique_ptr<QTranslator> qtTexts_;      // installed in ownApplication_
+  std::unique_ptr<QTranslator> editorTexts_;  // the editors' context menu, installed likewise
   TForm* mainForm_ = nullptr;
   bool mainFormOnTaskBar_ = false;
   bool terminated_ = false;

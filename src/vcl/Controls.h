@@ -58,6 +58,7 @@ class TControl : public TComponent {
   // TAlign::Bottom keeps the control on the bottom edge of its form, across the form's width,
   // from now on.
   void SetAlign(TAlign align);
+  TAlign Align() const { return bottomAligned_ ? TAlign::Bottom : TAlign::None; }
   void SetFont(const TFont& font);
   // Position of the control in its form's tab order; lower values come first.
   void SetTabOrder(int tabOrder);

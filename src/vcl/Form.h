@@ -23,6 +23,12 @@ class TForm : public TComponent {
   void SetFont(const TFont& font);
   void SetIcon(const QIcon& icon);
 
+  // From now on the window does not shrink below the size at which, following their anchors and
+  // alignment from where they are now, two controls would overlap, a control would leave the
+  // window, or a stretching control would be shorter than smallestExtent (or than it is now, when
+  // that is shorter). Sizes are the layout's own pixels, so this holds at any scale factor.
+  void KeepControlsApart(int smallestExtent);
+
   // Shows the window, first putting its controls in tab order and placing it as Position asks.
   void Show();
   // Closes the window. Closing the main form ends the message loop once the event being handled

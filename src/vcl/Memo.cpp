@@ -25,7 +25,7 @@ std::string_view TCustomMemo::Utf8Text() const {
   return editor_->Bytes();
 }
 
-void TCustomMemo::SetReadOnly(bool readOnly) {
+void TCustomMemo::SetReadOnly(bool readOnly) noexcept {
   editor_->SetBusy(readOnly);
 }
 
@@ -38,7 +38,7 @@ void TCustomMemo::ClearUndo() {
 }
 
 void TCustomMemo::SetWordWrap(bool wordWrap) {
-  editor_->setWrapMode(wordWrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+  editor_->SetWordWrap(wordWrap);
 }
 
 TRichEdit::TRichEdit(TForm* form) : TCustomMemo(form) {

@@ -24,9 +24,10 @@ class TCustomMemo : public TControl {
   // Replaces the lines with those of text given as UTF-8, as Lines()->SetText does.
   void SetUtf8Lines(std::string_view text) { lines_->SetUtf8Text(text); }
 
-  // A read-only editor takes no keystrokes, pastes or drops from the user and shows the window's
-  // colour behind its text; the caret, the selection and the layer's own writes go on.
-  void SetReadOnly(bool readOnly);
+  // A read-only editor takes no keystrokes, pastes or drops from the user and shows a tint and a
+  // busy cursor; the caret, the selection and the layer's own writes go on. Raises
+  // nothing, so a guard can restore it while unwinding.
+  void SetReadOnly(bool readOnly) noexcept;
   bool ReadOnly() const;
   // Forgets what Ctrl+Z could undo.
   void ClearUndo();

@@ -3,7 +3,9 @@
 
 #include <Qsci/qscidocument.h>
 
+#include <QAccessible>
 #include <QEvent>
+#include <QPainter>
 #include <QPalette>
 #include <new>
 #include <string>
@@ -42,13 +44,17 @@ const char* NonNull(std::string_view bytes) {
   return bytes.empty() ? "" : bytes.data();
 }
 
+// The colour laid over a busy editor's text area: the selection colour, half covering the paper,
+// so the change shows at a glance in light and dark palettes alike while the text stays readable.
+constexpr int BusyTintAlpha = 110;
+
 }  // namespace
 
 TPlainTextEditor::TPlainTextEditor() {
   QWidget::setFont(QFont());  // the form's font, as other controls take it, not Scintilla's own
   setUtf8(true);
   setEolMode(EolUnix);
-  setWrapMode(WrapNone);
+  SetWordWrap(false);
   for (int margin = 0; margin < ScintillaMargins; ++margin) setMarginWidth(margin, 0);
   // The blank a plain text box leaves between its frame and its text.
   SendScintilla(SCI_SETMARGINLEFT, 0ul, static_cast<long>(TextIndent));
@@ -63,6 +69,18 @@ TPlainTextEditor::TPlainTextEditor() {
   SendScintilla(SCI_SETSCROLLWIDTH, 1ul);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1ul);
   FollowLook();
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int, int modificationType, const char*, int, int, int, int, int, int, int) {
+            KeepTextBeforeChange(modificationType);
+          });
+}
+
+void TPlainTextEditor::SetWordWrap(bool wrap) {
+  setWrapMode(wrap ? WrapWord : WrapNone);
+  // QScintilla keeps only the caret line's layout when lines do not wrap, so each paint of a line
+  // of a million characters measured it all again (0.6 s). The layouts of every line on screen
+  // stay instead, until the text or the look changes.
+  if (!wrap) SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
 }
 
 long TPlainTextEditor::Send(unsigned int message, unsigned long wParam, long lParam) const {
@@ -136,11 +154,131 @@ void TPlainTextEditor::PutBack(std::string_view text) {
   SendScintilla(SCI_SETSTATUS, static_cast<unsigned long>(SC_STATUS_OK));
 }
 
-void TPlainTextEditor::SetBusy(bool busy) {
+void TPlainTextEditor::SetBusy(bool busy) noexcept {
   if (busy == busy_) return;
   busy_ = busy;
-  setReadOnly(busy);
-  FollowLook();
+  SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(busy));  // allocates nothing
+  // Only the look from here on: a failure leaves the tint or cursor, never the editor read-only.
+  try {
+    setAttribute(Qt::WA_InputMethodEnabled, !busy);
+    SendScintilla(SCI_SETCURSOR,
+                  static_cast<unsigned long>(busy ? SC_CURSORWAIT : SC_CURSORNORMAL));
+    viewport()->update();  // the tint, over the layout Scintilla keeps
+    // What assistive technology reads as the editor's read-only state.
+    QAccessible::State changed;
+    changed.readOnly = true;
+    QAccessibleStateChangeEvent notice(this, changed);
+    QAccessible::updateAccessibility(&notice);
+  } catch (...) {
+  }
+}
+
+bool TPlainTextEditor::event(QEvent* event) {
+  return AsOneEdit([this, event] { return QsciScintilla::event(event); });
+}
+
+// Chosen from the context menu, these run in the menu's events rather than in one of this editor's,
+// so each is one edit by itself.
+void TPlainTextEditor::cut() {
+  AsOneEdit([this] {
+    QsciScintilla::cut();
+    return true;
+  });
+}
+
+void TPlainTextEditor::paste() {
+  AsOneEdit([this] {
+    QsciScintilla::paste();
+    return true;
+  });
+}
+
+void TPlainTextEditor::undo() {
+  AsOneEdit([this] {
+    QsciScintilla::undo();
+    return true;
+  });
+}
+
+void TPlainTextEditor::redo() {
+  AsOneEdit([this] {
+    QsciScintilla::redo();
+    return true;
+  });
+}
+
+void TPlainTextEditor::removeSelectedText() {
+  AsOneEdit([this] {
+    QsciScintilla::removeSelectedText();
+    return true;
+  });
+}
+
+bool TPlainTextEditor::viewportEvent(QEvent* event) {
+  const bool handled = AsOneEdit([this, event] { return QsciScintilla::viewportEvent(event); });
+  if (busy_ && event->type() == QEvent::Paint) PaintBusyTint();
+  return handled;
+}
+
+// Over whatever Scintilla has just painted; the paint's own region clips it.
+void TPlainTextEditor::PaintBusyTint() {
+  QColor tint = palette().color(QPalette::Highlight);
+  tint.setAlpha(BusyTintAlpha);
+  QPainter(viewport()).fillRect(viewport()->rect(), tint);
+}
+
+// Scintilla neither unwinds an edit that fails half way nor takes edits after one. The text from
+// before the event's first change is kept, and put back in a fresh document when the event
+// fails; an event whose text could not be kept is refused its change instead.
+template <class Handle>
+bool TPlainTextEditor::AsOneEdit(Handle handle) {
+  ++userEvents_;
+  bool handled = false;
+  try {
+    handled = handle();
+  } catch (...) {
+    // Reported where it is caught; an outer event on this editor then ends without raising again.
+    editFailed_ = true;
+    if (--userEvents_ == 0) PutBackTextBeforeEdit();
+    throw;
+  }
+  if (--userEvents_ > 0) return handled;
+  if (editFailed_) {
+    PutBackTextBeforeEdit();
+    return true;
+  }
+  textBeforeEdit_.reset();
+  if (editRefused_) {
+    editRefused_ = false;
+    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(busy_));
+    throw std::bad_alloc();
+  }
+  return handled;
+}
+
+void TPlainTextEditor::PutBackTextBeforeEdit() {
+  editFailed_ = false;
+  editRefused_ = false;
+  if (!textBeforeEdit_) return;
+  const long anchor = SendScintilla(SCI_GETANCHOR);
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const std::string text = std::move(*textBeforeEdit_);
+  textBeforeEdit_.reset();
+  PutBack(text);
+  SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(busy_));
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+}
+
+void TPlainTextEditor::KeepTextBeforeChange(int modificationType) {
+  if ((modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0) return;
+  if (userEvents_ == 0 || textBeforeEdit_ || editRefused_) return;
+  try {
+    textBeforeEdit_.emplace(Bytes());
+  } catch (const std::bad_alloc&) {
+    // Read-only now, Scintilla drops the change it is about to make.
+    editRefused_ = true;
+    SendScintilla(SCI_SETREADONLY, 1ul);
+  }
 }
 
 void TPlainTextEditor::changeEvent(QEvent* event) {
@@ -165,8 +303,7 @@ void TPlainTextEditor::FollowLook() {
   SendScintilla(SCI_STYLESETSIZEFRACTIONAL, defaultStyle,
                 static_cast<long>(points * double{SC_FONT_SIZE_MULTIPLIER}));
   SendScintilla(SCI_STYLESETFORE, defaultStyle, ScintillaColour(colours.color(QPalette::Text)));
-  SendScintilla(SCI_STYLESETBACK, defaultStyle,
-                ScintillaColour(colours.color(busy_ ? QPalette::Window : QPalette::Base)));
+  SendScintilla(SCI_STYLESETBACK, defaultStyle, ScintillaColour(colours.color(QPalette::Base)));
   SendScintilla(SCI_STYLECLEARALL);  // every style as the default one
   SendScintilla(SCI_SETSELFORE, 1ul, ScintillaColour(colours.color(QPalette::HighlightedText)));
   SendScintilla(SCI_SETSELBACK, 1ul, ScintillaColour(colours.color(QPalette::Highlight)));

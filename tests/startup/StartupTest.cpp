@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/AppMain.h"
@@ -203,6 +206,20 @@ TEST(StartUp, QtsOwnTextsFollowAChineseLocaleAndCaptionsStayAsTheyAre) {
   EXPECT_EQ(form.Widget()->windowTitle(), QStringLiteral("Form2"));
 }
 
+// The editors' context menu is QScintilla's own; its catalogue loads beside Qt's.
+TEST(StartUp, TheEditorsMenuFollowsAGermanLocale) {
+  qputenv("LANG", "de_DE.UTF-8");
+  qputenv("LANGUAGE", "de");
+  qunsetenv("LC_ALL");
+  qunsetenv("LC_MESSAGES");
+  ShutdownAtEnd shutdownAtEnd;
+  Application->Initialize();
+  for (const char* item : {"&Undo", "&Paste", "Select All"}) {
+    EXPECT_NE(QCoreApplication::translate("QsciScintilla", item), QString::fromLatin1(item))
+        << item << " stays English";
+  }
+}
+
 // The installed program, started from a terminal without a graphical session.
 TEST(StartUp, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
   const char* settings[] = {"unset", "empty"};
@@ -231,6 +248,81 @@ TEST(StartUp, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
     EXPECT_TRUE(error.contains(QStringLiteral("needs a graphical session"))) << error.toStdString();
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
   }
+}
+
+// The installed program, started with a display set that is not there: one line that names it,
+// and status 1.
+TEST(StartUp, AnUnreachableDisplayIsNamedOnOneLineAndTheProgramExitsWithOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> variables;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"X display", {{"DISPLAY", ":99"}}, "display \":99\""},
+      {"Wayland display",
+       {{"WAYLAND_DISPLAY", "wayland-gone"}},
+       "Wayland display \"wayland-gone\""},
+      {"Wayland chosen",
+       {{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-gone"}, {"QT_QPA_PLATFORM", "wayland"}},
+       "Wayland display \"wayland-gone\""},
+  };
+  int argc = 1;
+  char name[] = "startup_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  const QTemporaryDir runtime;  // holds no Wayland socket
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const auto& [variable, value] : test.variables)
+      environment.insert(QString::fromLatin1(variable), QString::fromLatin1(value));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(HEAPSORT_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end within 30 s";
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLatin1(test.named))) << error.toStdString();
+  }
+}
+
+// A stale Wayland socket name beside a working X display: the window opens on X.
+TEST(StartUp, AStaleWaylandDisplayBesideAWorkingXDisplayFallsBackToX) {
+  const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (server.isEmpty()) GTEST_SKIP() << "needs Xvfb (the packaging set installs it)";
+  int argc = 1;
+  char name[] = "startup_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  QProcess x;
+  x.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+  ASSERT_TRUE(x.waitForReadyRead(20000)) << "Xvfb did not start";
+  const QString display = u':' + QString::fromLatin1(x.readAllStandardOutput()).trimmed();
+  const QTemporaryDir runtime;
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  environment.insert(QStringLiteral("DISPLAY"), display);
+  environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-gone"));
+  environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(HEAPSORT_PROGRAM), {});
+  EXPECT_FALSE(program.waitForFinished(3000)) << "ended with " << program.exitCode() << ": "
+                                              << program.readAllStandardError().toStdString();
+  program.terminate();
+  program.waitForFinished(10000);
+  x.terminate();
+  x.waitForFinished(10000);
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndADescriptionInTheWindowsTree) 
   };
   const QAccessibleInterface* window = Interface(form_->Widget());
   ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window) << "heard as filler, not as the window";
   for (const Heard& expected : heard) {
     SCOPED_TRACE(expected.control);
     QAccessibleInterface* control = Interface(expected.widget);

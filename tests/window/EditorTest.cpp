@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPalette>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -118,18 +120,50 @@ QColor PaperOf(const TCustomMemo* editor) {
   return image.pixelColor(image.width() - 30, image.height() - 30);
 }
 
-TEST_F(Editors, FollowThePaletteAndShowWhenTheyAreReadOnly) {
-  QPalette dark = form_->Memo1->Widget()->palette();
-  dark.setColor(QPalette::Base, QColor(0x20, 0x22, 0x24));
-  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-  dark.setColor(QPalette::Window, QColor(0x40, 0x42, 0x44));
-  form_->Memo1->Widget()->setPalette(dark);  // as a switch to a dark theme delivers it
-  EXPECT_EQ(PaperOf(form_->Memo1), dark.color(QPalette::Base));
+// How far apart two colours are, in the largest difference of one channel (0 to 255).
+int Difference(const QColor& a, const QColor& b) {
+  return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                   std::abs(a.blue() - b.blue())});
+}
 
-  form_->Memo1->SetReadOnly(true);
-  EXPECT_EQ(PaperOf(form_->Memo1), dark.color(QPalette::Window));
-  form_->Memo1->SetReadOnly(false);
-  EXPECT_EQ(PaperOf(form_->Memo1), dark.color(QPalette::Base));
+// The editor's text area and what assistive technology says of it.
+const QWidget* TextArea(const TCustomMemo* editor) {
+  return editor->Widget()->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+}
+bool HeardAsReadOnly(const TCustomMemo* editor) {
+  return QAccessible::queryAccessibleInterface(editor->Widget())->state().readOnly;
+}
+
+TEST_F(Editors, FollowThePaletteAndShowAtAGlanceWhenTheyAreReadOnly) {
+  struct Look {
+    const char* name;
+    QColor base, text, window, highlight;
+  };
+  const Look looks[] = {{"light", QColor(0xFF, 0xFF, 0xFF), QColor(0, 0, 0),
+                         QColor(0xEF, 0xEF, 0xEF), QColor(0x30, 0x8C, 0xC6)},
+                        {"dark", QColor(0x20, 0x22, 0x24), QColor(0xEE, 0xEE, 0xEE),
+                         QColor(0x40, 0x42, 0x44), QColor(0x2A, 0x82, 0xDA)}};
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.name);
+    QPalette palette = form_->Memo1->Widget()->palette();
+    palette.setColor(QPalette::Base, look.base);
+    palette.setColor(QPalette::Text, look.text);
+    palette.setColor(QPalette::Window, look.window);
+    palette.setColor(QPalette::Highlight, look.highlight);
+    form_->Memo1->Widget()->setPalette(palette);  // as a switch of theme delivers it
+    EXPECT_EQ(PaperOf(form_->Memo1), look.base);
+    EXPECT_FALSE(HeardAsReadOnly(form_->Memo1));
+
+    form_->Memo1->SetReadOnly(true);
+    EXPECT_GE(Difference(PaperOf(form_->Memo1), look.base), 40) << "hard to tell at a glance";
+    EXPECT_EQ(TextArea(form_->Memo1)->cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(HeardAsReadOnly(form_->Memo1));
+
+    form_->Memo1->SetReadOnly(false);
+    EXPECT_EQ(PaperOf(form_->Memo1), look.base);
+    EXPECT_NE(TextArea(form_->Memo1)->cursor().shape(), Qt::WaitCursor);
+    EXPECT_FALSE(HeardAsReadOnly(form_->Memo1));
+  }
 }
 
 TEST_F(Editors, TabMovesTheFocusOnInsteadOfInsertingATab) {

@@ -81,8 +81,10 @@ TEST_F(Window, AGrownWindowGivesTheEditorsTheRoomAndKeepsTheButtonsBesideThem) {
   EXPECT_EQ(form_->Button1->Widget()->geometry(), QRect(279, 254, 97, 49));
 }
 
-TEST_F(Window, NoTwoControlsOverlapAndAllStayInsideAtAnySizeFromTheStartingOneUp) {
-  const QSize sizes[] = {{384, 381}, {385, 382}, {384, 900}, {1200, 381}, {1920, 1080}};
+// Sizes below the smallest the window allows come out as that smallest size, in either direction.
+TEST_F(Window, NoTwoControlsOverlapAndAllStayInsideAtAnySizeTheWindowAllows) {
+  const QSize sizes[] = {{384, 381}, {385, 382}, {384, 900}, {1200, 381}, {1920, 1080},
+                         {1, 1},     {60, 60},   {250, 200}, {1, 381},    {384, 1}};
   const TControl* controls[] = {form_->Button1,    form_->Button2, form_->Button3,
                                 form_->StatusBar1, form_->Memo1,   form_->RichEdit1};
   for (const QSize& size : sizes) {
@@ -90,6 +92,11 @@ TEST_F(Window, NoTwoControlsOverlapAndAllStayInsideAtAnySizeFromTheStartingOneUp
     form_->SetClientSize(size.width(), size.height());
     Application->ProcessMessages();
     const QRect client = form_->Widget()->rect();
+    EXPECT_EQ(client.size(), size.expandedTo(form_->Widget()->minimumSize()));
+    for (const TControl* editor : {controls[4], controls[5]}) {
+      EXPECT_GE(editor->Widget()->width(), 40);
+      EXPECT_GE(editor->Widget()->height(), 40);
+    }
     for (size_t a = 0; a < std::size(controls); ++a) {
       const QRect placed = controls[a]->Widget()->geometry();
       EXPECT_TRUE(client.contains(placed)) << a;
