@@ -34,6 +34,34 @@ class WritableForWrite {
   bool wasReadOnly_;
 };
 
+// Scintilla tells of every change with its text, and QScintilla turns that text into a QString
+// for assistive technology whether one listens or not: for a sort of a million lines, two strings
+// of 50 MB and about half the time of the write. While none listens, a whole-text write is told
+// only as the notices before a change, which the layer's own edits watch.
+class UntoldUnlessListened {
+ public:
+  explicit UntoldUnlessListened(const TPlainTextEditor& editor)
+      : editor_(editor), quiet_(!QAccessible::isActive()) {
+    if (quiet_) {
+      editor_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                            static_cast<unsigned long>(QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                                                       QsciScintillaBase::SC_MOD_BEFOREDELETE));
+    }
+  }
+  ~UntoldUnlessListened() {
+    if (quiet_) {
+      editor_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                            static_cast<unsigned long>(QsciScintillaBase::SC_MODEVENTMASKALL));
+    }
+  }
+  UntoldUnlessListened(const UntoldUnlessListened&) = delete;
+  UntoldUnlessListened& operator=(const UntoldUnlessListened&) = delete;
+
+ private:
+  const TPlainTextEditor& editor_;
+  bool quiet_;
+};
+
 // Scintilla's colour for colour: 0xBBGGRR.
 long ScintillaColour(const QColor& colour) {
   return colour.red() | colour.green() << 8 | colour.blue() << 16;
@@ -119,6 +147,7 @@ void TPlainTextEditor::ReplaceAll(std::string_view bytes) {
   Send(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
   try {
     Send(SCI_TARGETWHOLEDOCUMENT);
+    const UntoldUnlessListened untold(*this);
     // One undoable edit, like SCI_SETTEXT, but it takes a length, so NUL bytes go in too.
     Send(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), NonNull(bytes));
     Send(SCI_SETEMPTYSELECTION, 0ul);

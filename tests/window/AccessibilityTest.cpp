@@ -157,6 +157,19 @@ TEST_F(Accessibility, TheProgressPanelSaysItsTextAndASortIsAnnouncedOnceWhenItEn
   EXPECT_EQ(CountEvents(QAccessible::NameChanged, progress), 0);
 }
 
+// A screen reader hears the text a sort writes back as a change of the editor's text; only while
+// none listens may the editor leave that untold.
+TEST_F(Accessibility, ASortsWriteBackIsToldWhileAScreenReaderListens) {
+  form_->RichEdit1->Lines()->SetText(u"b\r\na\r\n");
+  Events().clear();
+  Click(form_->Button3);
+  const auto told = std::count_if(Events().begin(), Events().end(), [](const Event& e) {
+    return e.type == QAccessible::TextInserted || e.type == QAccessible::TextUpdated;
+  });
+  EXPECT_GE(told, 1);
+  EXPECT_EQ(RichEditLines(), (std::vector<std::u16string>{u"a", u"b"}));
+}
+
 class Keyboard : public WindowFixture {
  protected:
   void SetUp() override {
