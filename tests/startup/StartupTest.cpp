@@ -220,6 +220,23 @@ TEST(StartUp, TheEditorsMenuFollowsAGermanLocale) {
   }
 }
 
+// Runs the built program in environment: it must end by itself with status 1, print nothing on
+// standard output and one line on standard error that contains said.
+void ExpectOneLineAndStatusOne(const QProcessEnvironment& environment, const QString& said) {
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(HEAPSORT_PROGRAM), {});
+  ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end within 30 s";
+
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
+  EXPECT_EQ(program.exitCode(), 1);
+  const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+  EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
+  EXPECT_TRUE(error.endsWith(u'\n'));
+  EXPECT_TRUE(error.contains(said)) << error.toStdString();
+  EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
 // The installed program, started from a terminal without a graphical session.
 TEST(StartUp, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
   const char* settings[] = {"unset", "empty"};
@@ -235,18 +252,7 @@ TEST(StartUp, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
       if (std::string_view(setting) == "empty")
         environment.insert(QString::fromLatin1(variable), {});
     }
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(HEAPSORT_PROGRAM), {});
-    ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end within 30 s";
-
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
-    EXPECT_EQ(program.exitCode(), 1);
-    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
-    EXPECT_TRUE(error.endsWith(u'\n'));
-    EXPECT_TRUE(error.contains(QStringLiteral("needs a graphical session"))) << error.toStdString();
-    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    ExpectOneLineAndStatusOne(environment, QStringLiteral("needs a graphical session"));
   }
 }
 
@@ -280,16 +286,7 @@ TEST(StartUp, AnUnreachableDisplayIsNamedOnOneLineAndTheProgramExitsWithOne) {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     for (const auto& [variable, value] : test.variables)
       environment.insert(QString::fromLatin1(variable), QString::fromLatin1(value));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(HEAPSORT_PROGRAM), {});
-    ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end within 30 s";
-
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
-    EXPECT_EQ(program.exitCode(), 1);
-    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
-    EXPECT_TRUE(error.contains(QString::fromLatin1(test.named))) << error.toStdString();
+    ExpectOneLineAndStatusOne(environment, QString::fromLatin1(test.named));
   }
 }
 
