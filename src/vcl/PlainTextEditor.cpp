@@ -36,8 +36,8 @@ class WritableForWrite {
 
 // Scintilla tells of every change with its text, and QScintilla turns that text into a QString
 // for assistive technology whether one listens or not: for a sort of a million lines, two strings
-// of 50 MB and about half the time of the write. While none listens, a whole-text write is told
-// only as the notices before a change, which the layer's own edits watch.
+// of 50 MB and about half the time of the write. While none listens, the layer's writes and the
+// user's edits are told only as the notices before a change, which the layer's own edits watch.
 class UntoldUnlessListened {
  public:
   explicit UntoldUnlessListened(const TPlainTextEditor& editor)
@@ -264,6 +264,7 @@ bool TPlainTextEditor::AsOneEdit(Handle handle) {
   ++userEvents_;
   bool handled = false;
   try {
+    const UntoldUnlessListened untold(*this);
     handled = handle();
   } catch (...) {
     // Reported where it is caught; an outer event on this editor then ends without raising again.

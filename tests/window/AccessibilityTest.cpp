@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <vector>
 
 #include "support/MessagePumpProbe.h"
@@ -157,17 +158,23 @@ TEST_F(Accessibility, TheProgressPanelSaysItsTextAndASortIsAnnouncedOnceWhenItEn
   EXPECT_EQ(CountEvents(QAccessible::NameChanged, progress), 0);
 }
 
-// A screen reader hears the text a sort writes back as a change of the editor's text; only while
-// none listens may the editor leave that untold.
-TEST_F(Accessibility, ASortsWriteBackIsToldWhileAScreenReaderListens) {
+// A screen reader hears the text a sort writes back, and what the user types, as changes of the
+// editor's text; only while none listens may the editor leave them untold.
+TEST_F(Accessibility, TextChangesAreToldWhileAScreenReaderListens) {
+  const auto told = [] {
+    return std::count_if(Events().begin(), Events().end(), [](const Event& e) {
+      return e.type == QAccessible::TextInserted || e.type == QAccessible::TextUpdated;
+    });
+  };
   form_->RichEdit1->Lines()->SetText(u"b\r\na\r\n");
   Events().clear();
   Click(form_->Button3);
-  const auto told = std::count_if(Events().begin(), Events().end(), [](const Event& e) {
-    return e.type == QAccessible::TextInserted || e.type == QAccessible::TextUpdated;
-  });
-  EXPECT_GE(told, 1);
+  EXPECT_GE(told(), 1) << "the sort's write-back";
   EXPECT_EQ(RichEditLines(), (std::vector<std::u16string>{u"a", u"b"}));
+
+  Events().clear();
+  QTest::keyClicks(form_->RichEdit1->Widget(), QStringLiteral("x"));
+  EXPECT_GE(told(), 1) << "a typed character";
 }
 
 class Keyboard : public WindowFixture {
