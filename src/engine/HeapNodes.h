@@ -25,10 +25,9 @@
 #include <cstdint>
 
 #include "IndexHeap.h"
+#include "MemoryTuning.h"
 
 namespace index_heap {
-
-constexpr std::size_t CacheLineBytes = 64;
 
 // Asks for the cache lines of slots [first, first + n) that lie inside the heap of count slots.
 template <class Node>
@@ -38,7 +37,8 @@ template <class Node>
   const std::size_t end = std::min(first + n, count);
   const auto* begin = reinterpret_cast<const char*>(heap + first);
   const auto* last = reinterpret_cast<const char*>(heap + end) - 1;
-  for (const char* line = begin; line <= last; line += CacheLineBytes) __builtin_prefetch(line);
+  for (const char* line = begin; line <= last; line += memory_tuning::CacheLineBytes)
+    __builtin_prefetch(line);
   __builtin_prefetch(last);  // the last line, when the run starts inside one
 }
 
