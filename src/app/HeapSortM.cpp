@@ -2,9 +2,6 @@
 #include "app/HeapSortM.h"
 
 #include <QIcon>
-#include <charconv>
-#include <cstdint>
-#include <cstring>
 #include <new>
 #include <span>
 #include <string>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "app/FormDescription.h"
+#include "app/NumberText.h"
 #include "engine/Myheapsort.h"
 #include "vcl/Application.h"
 #include "vcl/StringList.h"
@@ -93,11 +91,10 @@ std::vector<T> ReadNumbers(const TCustomMemo& memo) {
 // The values as decimal text, one per line, each followed by a line feed.
 template <class T>
 std::string FormatNumbers(std::span<const T> values) {
-  constexpr size_t MaxDigits = 11;  // "-2147483648"
-  std::string text(values.size() * (MaxDigits + 1), '\0');
+  std::string text(values.size() * (MaxNumberChars + 1), '\0');
   char* out = text.data();
   for (T value : values) {
-    out = std::to_chars(out, out + MaxDigits, value).ptr;  // as printf's %i and %hd write them
+    out = FormatNumber(value, out);
     *out++ = '\n';
   }
   text.resize(static_cast<size_t>(out - text.data()));
@@ -120,15 +117,14 @@ void ShowNumbers(std::span<const T> values) {
 // the engine fails only for want of memory, since the commands' comparators never raise.
 template <class Command>
 void RunSortCommand(TCustomMemo* editor, int count, Command command) {
-  struct ReadOnlyWhileSorting {
-    explicit ReadOnlyWhileSorting(TCustomMemo* sorted)
-        : memo(sorted), wasReadOnly(sorted->ReadOnly()) {
-      memo->SetReadOnly(true);
+  struct BusyWhileSorting {
+    explicit BusyWhileSorting(TCustomMemo* sorted) : memo(sorted), wasBusy(sorted->Busy()) {
+      memo->SetBusy(true);
     }
-    ~ReadOnlyWhileSorting() noexcept { memo->SetReadOnly(wasReadOnly); }
+    ~BusyWhileSorting() noexcept { memo->SetBusy(wasBusy); }
     TCustomMemo* memo;
-    bool wasReadOnly;
-  } readOnly(editor);
+    bool wasBusy;
+  } busy(editor);
   try {
     if (!command()) RaiseOutOfMemory(count);
   } catch (const std::bad_alloc&) {
@@ -207,36 +203,4 @@ void ShowInts(int* values, int count) {
 
 void ShowShorts(short* values, int count) {
   ShowNumbers(std::span<const short>(values, static_cast<size_t>(count)));
-}
-
-namespace {
-
-// The number at the start of the characters [c, end), read as ParseNumber describes. Only ASCII
-// characters take part, so narrow text and UTF-16 text give the same number.
-template <class Char>
-int ParseDigits(const Char* c, const Char* end) {
-  while (c != end && (*c == ' ' || (*c >= '\t' && *c <= '\r'))) ++c;
-  const bool negative = c != end && *c == '-';
-  if (c != end && (*c == '-' || *c == '+')) ++c;
-  std::uint32_t value = 0;  // unsigned: wrap-around is defined
-  for (; c != end && *c >= '0' && *c <= '9'; ++c) {
-    value = value * 10u + static_cast<std::uint32_t>(*c - '0');
-  }
-  if (negative) value = 0u - value;
-  return static_cast<int>(value);  // two's complement since C++20
-}
-
-}  // namespace
-
-int ParseNumber(const AnsiString& text) {
-  const char* c = text.c_str();
-  return ParseDigits(c, c + std::strlen(c));  // the C library stops at the first NUL
-}
-
-int ParseNumber(std::string_view text) {
-  return ParseDigits(text.data(), text.data() + text.size());
-}
-
-int ParseNumber(std::u16string_view text) {
-  return ParseDigits(text.data(), text.data() + text.size());
 }

@@ -3,8 +3,7 @@
 // sort commands.
 #pragma once
 
-#include <string_view>
-
+#include "app/NumberText.h"
 #include "engine/Myheapsort.h"
 #include "vcl/Button.h"
 #include "vcl/Form.h"
@@ -41,12 +40,7 @@ constexpr THeapSortStringsCompare StringsCompare = DefaultCompareStrings;
 void ShowInts(int* values, int count);
 void ShowShorts(short* values, int count);
 
-// A number read as the C library's atol reads it: leading whitespace (codes 9 to 13 and 32), one
-// optional sign, then decimal digits up to the first other character, accumulated with 32-bit
-// wrap-around; no digits give 0.
-int ParseNumber(const AnsiString& text);
-// The same rule on UTF-16 text: only ASCII characters take part, so a line gives the same number
-// as its narrow form does.
-int ParseNumber(std::u16string_view text);
-// The same rule on UTF-8 text, with the same result for the same characters.
-int ParseNumber(std::string_view text);
+// A line of the memo read as a number, as the C library's atol reads its narrow form.
+inline int ParseNumber(const AnsiString& text) {
+  return ParseNumber(text.c_str());
+}

@@ -118,6 +118,11 @@ void TApplication::ProcessMessages() {
                                                 : QEventLoop::AllEvents);
 }
 
+void TApplication::ProcessMessagesHoldingInput() {
+  if (QCoreApplication::instance() == nullptr) return;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TApplication::HandleException(TObject* sender) {
   try {
     throw;

@@ -54,6 +54,12 @@ class TApplication : public TComponent {
   // level to take it; paint, timer and close events are still dispatched.
   void ProcessMessages();
 
+  // Dispatches the pending events but user input (keys, mouse, touch), which waits in the queue:
+  // the window paints, follows resizing and moves, answers the window system and records a
+  // request to close, while nothing the user does can start a command or change a text. For long
+  // work between progress reports.
+  void ProcessMessagesHoldingInput();
+
   // Event handlers running now, nested inside one another's message processing.
   int HandlerDepth() const { return handlerDepth_; }
   // Beyond this many running handlers, a handler started from a queued click would nest deeper

@@ -25,11 +25,11 @@ std::string_view TCustomMemo::Utf8Text() const {
   return editor_->Bytes();
 }
 
-void TCustomMemo::SetReadOnly(bool readOnly) noexcept {
-  editor_->SetBusy(readOnly);
+void TCustomMemo::SetBusy(bool busy) noexcept {
+  editor_->SetBusy(busy);
 }
 
-bool TCustomMemo::ReadOnly() const {
+bool TCustomMemo::Busy() const {
   return editor_->Busy();
 }
 

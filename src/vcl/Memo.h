@@ -24,11 +24,12 @@ class TCustomMemo : public TControl {
   // Replaces the lines with those of text given as UTF-8, as Lines()->SetText does.
   void SetUtf8Lines(std::string_view text) { lines_->SetUtf8Text(text); }
 
-  // A read-only editor takes no keystrokes, pastes or drops from the user and shows a tint and a
-  // busy cursor; the caret, the selection and the layer's own writes go on. Raises
-  // nothing, so a guard can restore it while unwinding.
-  void SetReadOnly(bool readOnly) noexcept;
-  bool ReadOnly() const;
+  // A busy editor, one a command is working on, takes no keystrokes, pastes or drops from the
+  // user, is read-only to assistive technology and shows a tint and a busy cursor; the caret, the
+  // selection and the layer's own writes go on. Raises nothing, so a guard can restore it while
+  // unwinding.
+  void SetBusy(bool busy) noexcept;
+  bool Busy() const;
   // Forgets what Ctrl+Z could undo.
   void ClearUndo();
   void SetWordWrap(bool wordWrap);

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
 
   const std::string_view after = editor->Utf8Text();
   std::printf("failed %ld reports %d old %d result %d readonly %d\n", failed, reports, after == old,
-              after == result, editor->ReadOnly());
+              after == result, editor->Busy());
   Application->Shutdown();
   return 0;
 }

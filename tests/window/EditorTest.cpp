@@ -76,7 +76,7 @@ TEST_F(Editors, KeysAndPastesWaitOutASortAndTheEditorTakesThemAfterwards) {
   UnicodeString before;
   MessagePumpProbe probe(nullptr, [&] {
     if (pumps++ == 0) before = form_->Memo1->Text();
-    readOnlyEveryTime &= form_->Memo1->ReadOnly() && !form_->RichEdit1->ReadOnly();
+    readOnlyEveryTime &= form_->Memo1->Busy() && !form_->RichEdit1->Busy();
     QTest::keyClicks(memo, QStringLiteral("99"));
     QTest::keyClick(memo, Qt::Key_Return);
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
@@ -89,7 +89,7 @@ TEST_F(Editors, KeysAndPastesWaitOutASortAndTheEditorTakesThemAfterwards) {
   EXPECT_GT(pumps, 1);
   EXPECT_TRUE(readOnlyEveryTime);
   EXPECT_TRUE(textKeptEveryTime) << "the user changed the text of a running sort";
-  EXPECT_FALSE(form_->Memo1->ReadOnly());
+  EXPECT_FALSE(form_->Memo1->Busy());
   EXPECT_EQ(form_->Memo1->Lines()->Count(), 5000);
   EXPECT_EQ(form_->Memo1->Lines()->Strings(0), UnicodeString(u"-10000"));
 
@@ -105,12 +105,12 @@ TEST_F(Editors, ANestedCommandOnTheSameEditorLeavesItReadOnlyUntilTheOuterOneEnd
     if (innerRan) return;
     innerRan = true;
     Click(form_->Button2);
-    readOnlyAfterInner = form_->Memo1->ReadOnly();
+    readOnlyAfterInner = form_->Memo1->Busy();
   });
   Click(form_->Button1);
   EXPECT_TRUE(innerRan);
   EXPECT_TRUE(readOnlyAfterInner);
-  EXPECT_FALSE(form_->Memo1->ReadOnly());
+  EXPECT_FALSE(form_->Memo1->Busy());
   EXPECT_TRUE(reports_.empty());
 }
 
@@ -154,12 +154,12 @@ TEST_F(Editors, FollowThePaletteAndShowAtAGlanceWhenTheyAreReadOnly) {
     EXPECT_EQ(PaperOf(form_->Memo1), look.base);
     EXPECT_FALSE(HeardAsReadOnly(form_->Memo1));
 
-    form_->Memo1->SetReadOnly(true);
+    form_->Memo1->SetBusy(true);
     EXPECT_GE(Difference(PaperOf(form_->Memo1), look.base), 40) << "hard to tell at a glance";
     EXPECT_EQ(TextArea(form_->Memo1)->cursor().shape(), Qt::WaitCursor);
     EXPECT_TRUE(HeardAsReadOnly(form_->Memo1));
 
-    form_->Memo1->SetReadOnly(false);
+    form_->Memo1->SetBusy(false);
     EXPECT_EQ(PaperOf(form_->Memo1), look.base);
     EXPECT_NE(TextArea(form_->Memo1)->cursor().shape(), Qt::WaitCursor);
     EXPECT_FALSE(HeardAsReadOnly(form_->Memo1));

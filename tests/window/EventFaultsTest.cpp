@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QTest::mouseClick(form.Button1->Widget(), Qt::LeftButton);
                     EXPECT_TRUE(pressed);
                     EXPECT_EQ(form.Memo1->Lines()->Strings(0), UnicodeString(u"-2999"));
-                    EXPECT_FALSE(form.Memo1->ReadOnly());
+                    EXPECT_FALSE(form.Memo1->Busy());
                   }}),
     CaseName());
 
@@ -198,7 +198,7 @@ TEST_P(FailingPastes, OverEverythingLeaveTheOldTextOrThePastedOne) {
       EXPECT_EQ(reports_.size(), 1u) << "allocation " << nth;
       EXPECT_TRUE(text == old) << "allocation " << nth << ": " << text.size() << " bytes left";
     }
-    ASSERT_FALSE(form_->RichEdit1->ReadOnly());
+    ASSERT_FALSE(form_->RichEdit1->Busy());
     QTest::keyClick(richEdit, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(richEdit, QStringLiteral("x"));
     EXPECT_EQ(form_->RichEdit1->Utf8Text().back(), 'x') << "allocation " << nth << ": no typing";
