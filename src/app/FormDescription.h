@@ -81,9 +81,11 @@ inline constexpr ButtonDescription Button3{
 
 inline constexpr StatusBarDescription StatusBar1{
     {0, 362, 384, 19},
-    {u"Status", u"The third panel shows the progress of a sort"},
+    {u"Status",
+     u"The first two panels show how many lines the last sort took and how long; the third shows "
+     u"the progress of a sort"},
     {50, 50, 50},
-    {u"Panel 1", u"Panel 2", u"Sort progress"}};
+    {u"Lines sorted", u"Time taken", u"Sort progress"}};
 
 inline constexpr EditDescription Memo1{
     {9, 203, 256, 153},

@@ -2,6 +2,8 @@
 #include "app/HeapSortM.h"
 
 #include <QIcon>
+#include <algorithm>
+#include <chrono>
 #include <new>
 #include <span>
 #include <string>
@@ -25,7 +27,10 @@ static QIcon ProgramIcon() {
 
 namespace {
 
-// The panel that shows sort progress.
+// The panels that show how many lines the last command sorted, how long it took, and the progress
+// of a sort.
+constexpr int LinesPanel = 0;
+constexpr int TimePanel = 1;
 constexpr int ProgressPanel = 2;
 
 // Bytes of one element, as the engine takes it.
@@ -77,46 +82,90 @@ TStatusBar* CreateStatusBar(TForm2* form) {
   return bar;
 }
 
-// Each line of the memo parsed as a number, converted to T with wrap-around. Reads the memo's
-// bytes in place.
+// Runs work, pure data work on a text of bytes bytes, beside the window when the text is long
+// enough for the window to notice: it goes on answering meanwhile, while user input waits.
+template <class Work>
+void AsideIfLong(const TCustomMemo& editor, std::size_t bytes, Work work) {
+  if (bytes >= editor.SliceBytes()) {
+    Application->AwaitWork(work);
+  } else {
+    work();
+  }
+}
+
+// Each of the count lines of the memo parsed as a number, converted to T with wrap-around. Reads
+// the memo's bytes in place.
 template <class T>
-std::vector<T> ReadNumbers(const TCustomMemo& memo) {
+std::vector<T> ReadNumbers(const TCustomMemo& memo, int count) {
   std::vector<T> values;
-  TStrings::ForEachLine(memo.Utf8Text(), [&values](std::string_view line) {
-    values.push_back(static_cast<T>(ParseNumber(line)));
+  values.reserve(static_cast<size_t>(count));
+  const std::string_view text = memo.Utf8Text();
+  AsideIfLong(memo, text.size(), [&values, text] {
+    TStrings::ForEachLine(text, [&values](std::string_view line) {
+      values.push_back(static_cast<T>(ParseNumber(line)));
+    });
   });
   return values;
 }
 
-// The values as decimal text, one per line, each followed by a line feed.
+// The bytes the values take as decimal text, one per line, each followed by a line feed.
 template <class T>
-std::string FormatNumbers(std::span<const T> values) {
-  std::string text(values.size() * (MaxNumberChars + 1), '\0');
-  char* out = text.data();
-  for (T value : values) {
-    out = FormatNumber(value, out);
-    *out++ = '\n';
-  }
-  text.resize(static_cast<size_t>(out - text.data()));
-  return text;
+std::size_t FormattedSize(std::span<const T> values) {
+  std::size_t size = 0;
+  char digits[MaxNumberChars];
+  for (T value : values) size += static_cast<size_t>(FormatNumber(value, digits) - digits) + 1;
+  return size;
 }
 
-// Replaces the memo's lines with the values, in one edit of the memo.
+// Replaces the memo's lines with the values, in one edit of the memo, formatted piece by piece.
 template <class T>
 void ShowNumbers(std::span<const T> values) {
-  Form2->Memo1->SetUtf8Lines(FormatNumbers(values));
+  TMemo* memo = Form2->Memo1;
+  const std::size_t valuesPerPiece =
+      std::max<std::size_t>(1, memo->SliceBytes() / (MaxNumberChars + 1));
+  memo->SetUtf8Lines(FormattedSize(values), [values, valuesPerPiece](const auto& put) {
+    std::string piece(valuesPerPiece * (MaxNumberChars + 1), '\0');
+    for (std::size_t first = 0; first < values.size(); first += valuesPerPiece) {
+      char* out = piece.data();
+      for (T value : values.subspan(first, std::min(valuesPerPiece, values.size() - first))) {
+        out = FormatNumber(value, out);  // as printf's %i and %hd write them
+        *out++ = '\n';
+      }
+      put(std::string_view(piece.data(), static_cast<size_t>(out - piece.data())));
+    }
+  });
 }
 
 [[noreturn]] void RaiseOutOfMemory(int count) {
   throw Exception(UnicodeString::Format("Not enough memory to sort %d lines", count));
 }
 
+// A number of lines short enough for a status panel: exact up to 99999, then in thousands or
+// millions.
+UnicodeString LinesText(int count) {
+  if (count < 100'000) return UnicodeString::Format("%d", count);
+  if (count < 1'000'000) return UnicodeString::Format("%dk", count / 1000);
+  if (count < 10'000'000) return UnicodeString::Format("%.1fM", count / 1e6);
+  return UnicodeString::Format("%dM", count / 1'000'000);
+}
+
+// A time short enough for a status panel, in seconds.
+UnicodeString SecondsText(std::chrono::duration<double> taken) {
+  const double seconds = taken.count();
+  if (seconds < 10) return UnicodeString::Format("%.2f s", seconds);
+  if (seconds < 100) return UnicodeString::Format("%.1f s", seconds);
+  return UnicodeString::Format("%.0f s", seconds);
+}
+
 // Runs command, the sort of the count lines of editor, with editor read-only to the user until
 // the outermost command on it ends: what the user typed meanwhile would be lost when the result
 // is written. A command for which memory runs out raises "Not enough memory to sort N lines";
-// the engine fails only for want of memory, since the commands' comparators never raise.
+// the engine fails only for want of memory, since the commands' comparators never raise. Once
+// the command has written its result, the first two status panels say how many lines it sorted
+// and how long it took.
 template <class Command>
-void RunSortCommand(TCustomMemo* editor, int count, Command command) {
+void RunSortCommand(TForm2* form, TCustomMemo* editor, int count, Command command) {
+  const auto start = std::chrono::steady_clock::now();
   struct BusyWhileSorting {
     explicit BusyWhileSorting(TCustomMemo* sorted) : memo(sorted), wasBusy(sorted->Busy()) {
       memo->SetBusy(true);
@@ -125,11 +174,16 @@ void RunSortCommand(TCustomMemo* editor, int count, Command command) {
     TCustomMemo* memo;
     bool wasBusy;
   } busy(editor);
+  TStatusPanels* panels = form->StatusBar1->Panels();
+  panels->Items(LinesPanel)->SetText(UnicodeString());
+  panels->Items(TimePanel)->SetText(UnicodeString());
   try {
     if (!command()) RaiseOutOfMemory(count);
   } catch (const std::bad_alloc&) {
     RaiseOutOfMemory(count);
   }
+  panels->Items(LinesPanel)->SetText(LinesText(count));
+  panels->Items(TimePanel)->SetText(SecondsText(std::chrono::steady_clock::now() - start));
 }
 
 // Reads the memo's lines as numbers of type T, sorts them under compare with progress in the
@@ -140,8 +194,8 @@ void SortMemoNumbers(TForm2* form, THeapSortCompare compare, void (*show)(T*, in
   TMemo* memo = form->Memo1;
   const int lines = memo->Lines()->Count();
   if (lines <= 0) return;
-  RunSortCommand(memo, lines, [&] {
-    std::vector<T> values = ReadNumbers<T>(*memo);
+  RunSortCommand(form, memo, lines, [&] {
+    std::vector<T> values = ReadNumbers<T>(*memo, lines);
     const int count = static_cast<int>(values.size());
     TStatusPanel* panel = form->StatusBar1->Panels()->Items(ProgressPanel);
     if (HeapSortArray(values.data(), ItemSize<T>, count, compare, panel) == 0) return false;
@@ -180,19 +234,15 @@ void TForm2::Button2Click(TObject*) {
 void TForm2::Button3Click(TObject*) {
   const int lines = RichEdit1->Lines()->Count();
   if (lines == 0) return;
-  RunSortCommand(RichEdit1, lines, [this] {
-    std::string sorted;
-    {
-      // The rich edit's bytes, copied once into a list that orders them as their UTF-16 texts:
-      // neither way does the text pass through UTF-16. The list is gone before the write, which
-      // needs room of its own.
-      TStringList list;
-      list.SetUtf8Text(RichEdit1->Utf8Text());
-      TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
-      if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
-      sorted = list.Utf8Lines();
-    }
-    RichEdit1->SetUtf8Lines(sorted);  // byte for byte as Lines()->SetText(list.Text())
+  RunSortCommand(this, RichEdit1, lines, [this] {
+    // The rich edit's bytes, copied once into a list that orders them as their UTF-16 texts:
+    // neither way does the text pass through UTF-16.
+    TStringList list;
+    const std::string_view text = RichEdit1->Utf8Text();
+    AsideIfLong(*RichEdit1, text.size(), [&list, text] { list.SetUtf8Text(text); });
+    TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
+    if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
+    RichEdit1->Lines()->Assign(list);  // byte for byte as Lines()->SetText(list.Text())
     return true;
   });
 }

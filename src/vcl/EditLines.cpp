@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditLines.h"
 
-#include <algorithm>
+#include <functional>
+#include <string>
 
 #include "Exception.h"
 #include "PlainTextEditor.h"
@@ -73,38 +74,84 @@ void TEditLines::Clear() {
   editor_->ReplaceAll({});
 }
 
-template <class VisitLines>
-void TEditLines::WriteLines(std::size_t characters, VisitLines visitLines) {
-  RequireRoom(characters);
-  // ASCII lines take exactly a byte per character; others grow the text as they come. One pass,
-  // since the lines of a sorted list lie all over memory.
-  std::string text(characters, '\0');
-  std::size_t size = 0;
-  visitLines([&text, &size](std::u16string_view line) {
-    const std::size_t most = 3 * line.size() + 1;  // a unit takes at most three bytes
-    if (text.size() - size < most) {
-      const std::size_t needed = Utf8Length(line) + 1;
-      if (text.size() - size < needed) text.resize(std::max(2 * text.size(), size + needed));
-    }
-    char* end = EncodeUtf8(line, text.data() + size);
-    *end++ = '\n';
-    size = static_cast<std::size_t>(end - text.data());
-  });
-  text.resize(size);
-  editor_->ReplaceAll(text);
-}
+namespace {
+
+// Gathers lines, each followed by LF, into pieces of about sliceBytes for put: a long text goes
+// to the editor without ever lying whole in memory beside it.
+class LinePieces {
+ public:
+  LinePieces(std::size_t sliceBytes, const std::function<void(std::string_view)>& put)
+      : sliceBytes_(sliceBytes), put_(put) {
+    piece_.reserve(sliceBytes + 1);
+  }
+  LinePieces(const LinePieces&) = delete;
+  LinePieces& operator=(const LinePieces&) = delete;
+
+  void AddLine(std::string_view line) {
+    piece_ += line;
+    piece_ += '\n';
+    if (piece_.size() >= sliceBytes_) Flush();
+  }
+  void AddLine(std::u16string_view line) {
+    AppendUtf8(line, piece_);
+    piece_ += '\n';
+    if (piece_.size() >= sliceBytes_) Flush();
+  }
+  void Flush() {
+    put_(piece_);
+    piece_.clear();
+  }
+
+ private:
+  std::size_t sliceBytes_;
+  const std::function<void(std::string_view)>& put_;
+  std::string piece_;
+};
+
+}  // namespace
 
 void TEditLines::SetText(const UnicodeString& text) {
-  const auto visitLines = [&text](auto visit) { TStrings::ForEachLine(text.View(), visit); };
   std::size_t characters = 0;
-  visitLines([&characters](std::u16string_view line) { characters += line.size() + 1; });
-  WriteLines(characters, visitLines);
+  TStrings::ForEachLine(text.View(),
+                        [&characters](std::u16string_view line) { characters += line.size() + 1; });
+  RequireRoom(characters);
+  // ASCII lines take exactly a byte per character; others take more, which the editor makes
+  // room for as they come.
+  editor_->ReplaceAll(characters, [&text, this](const auto& put) {
+    LinePieces pieces(editor_->SliceBytes(), put);
+    TStrings::ForEachLine(text.View(),
+                          [&pieces](std::u16string_view line) { pieces.AddLine(line); });
+    pieces.Flush();
+  });
 }
 
 void TEditLines::Assign(const TStrings& source) {
   const auto* list = dynamic_cast<const TStringList*>(&source);
   if (list == nullptr) return TStrings::Assign(source);
-  SetUtf8Text(list->Utf8Lines());  // the bytes SetText(list->Text()) would write
+  Assign(*list);
+}
+
+void TEditLines::Assign(const TStringList& list) {
+  const int count = list.Count();
+  std::size_t size = 0;  // from the lengths alone, touching no text
+  std::size_t characters = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string_view line = list.Utf8View(i);
+    size += line.size() + 1;
+    if (maxLength_ > 0) characters += Utf16Length(line) + 1;
+  }
+  RequireRoom(characters);
+  editor_->ReplaceAll(size, [&list, count, this](const auto& put) {
+    LinePieces pieces(editor_->SliceBytes(), put);
+    for (int i = 0; i < count; ++i) {
+      // The lines of a sorted list lie all over memory: ask for a later one's bytes while this
+      // one is copied, or nearly every line costs a wait for memory.
+      constexpr int LinesAhead = 16;
+      if (i + LinesAhead < count) __builtin_prefetch(list.Utf8View(i + LinesAhead).data());
+      pieces.AddLine(list.Utf8View(i));
+    }
+    pieces.Flush();
+  });
 }
 
 void TEditLines::SetUtf8Text(std::string_view text) {
@@ -115,16 +162,32 @@ void TEditLines::SetUtf8Text(std::string_view text) {
     if (maxLength_ > 0) RequireRoom(Utf16Length(text));
     return editor_->ReplaceAll(text);
   }
-  std::string bytes;
-  bytes.reserve(text.size() + 1);
   std::size_t characters = 0;
-  TStrings::ForEachLine(text, [&](std::string_view line) {
-    bytes += line;
-    bytes += '\n';
-    if (maxLength_ > 0) characters += Utf16Length(line) + 1;
-  });
+  if (maxLength_ > 0) {
+    TStrings::ForEachLine(
+        text, [&characters](std::string_view line) { characters += Utf16Length(line) + 1; });
+  }
   RequireRoom(characters);
-  editor_->ReplaceAll(bytes);
+  editor_->ReplaceAll(text.size() + 1, [text, this](const auto& put) {
+    LinePieces pieces(editor_->SliceBytes(), put);
+    TStrings::ForEachLine(text, [&pieces](std::string_view line) { pieces.AddLine(line); });
+    pieces.Flush();
+  });
+}
+
+void TEditLines::SetUtf8Lines(std::size_t size, const TTextPieces& pieces) {
+  if (maxLength_ > 0) {
+    // Counted as the pieces go by; a text beyond the limit fails before the editor shows it.
+    return editor_->ReplaceAll(size, [&pieces, this](const auto& put) {
+      std::size_t characters = 0;
+      pieces([&](std::string_view piece) {
+        characters += Utf16Length(piece);
+        RequireRoom(characters);
+        put(piece);
+      });
+    });
+  }
+  editor_->ReplaceAll(size, pieces);
 }
 
 std::size_t TEditLines::Characters() const {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "StringList.h"
+#include "TextPieces.h"
 
 class TPlainTextEditor;
 
@@ -31,8 +32,11 @@ class TEditLines : public TStrings {
   void SetText(const UnicodeString& text) override;
   // From a string list, its lines' bytes are copied straight from where the list keeps them.
   void Assign(const TStrings& source) override;
+  void Assign(const TStringList& list);
   // Replaces the lines with those of text given as UTF-8, as SetText does.
   void SetUtf8Text(std::string_view text);
+  // Replaces the text with pieces, lines each followed by LF already, size bytes in all.
+  void SetUtf8Lines(std::size_t size, const TTextPieces& pieces);
 
   // The most characters the editor may hold, a line break counting as one; 0 means no limit.
   void SetMaxLength(int maxLength) { maxLength_ = maxLength; }
@@ -40,10 +44,6 @@ class TEditLines : public TStrings {
   void SetOverflowMessage(const UnicodeString& message) { overflowMessage_ = message; }
 
  private:
-  // Writes each line that visitLines(visit) visits, followed by LF, in one replacement; the
-  // lines hold characters UTF-16 units, a break counted as one.
-  template <class VisitLines>
-  void WriteLines(std::size_t characters, VisitLines visitLines);
   // The editor's characters, UTF-16 units, a line break counting as one.
   std::size_t Characters() const;
   void RequireRoom(std::size_t characters) const;

@@ -34,7 +34,15 @@ bool TCustomMemo::Busy() const {
 }
 
 void TCustomMemo::ClearUndo() {
-  editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  editor_->ClearUndo();
+}
+
+std::size_t TCustomMemo::SliceBytes() const {
+  return editor_->SliceBytes();
+}
+
+void TCustomMemo::SetSliceBytes(std::size_t bytes) {
+  editor_->SetSliceBytes(bytes);
 }
 
 void TCustomMemo::SetWordWrap(bool wordWrap) {

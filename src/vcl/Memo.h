@@ -23,6 +23,14 @@ class TCustomMemo : public TControl {
   std::string_view Utf8Text() const;
   // Replaces the lines with those of text given as UTF-8, as Lines()->SetText does.
   void SetUtf8Lines(std::string_view text) { lines_->SetUtf8Text(text); }
+  // Replaces the lines with pieces of UTF-8, lines each followed by LF already, size bytes in
+  // all: a text written piece by piece never lies whole in memory.
+  void SetUtf8Lines(std::size_t size, const TTextPieces& pieces) {
+    lines_->SetUtf8Lines(size, pieces);
+  }
+  // Texts of this many bytes and more are read and written while the window goes on answering.
+  std::size_t SliceBytes() const;
+  void SetSliceBytes(std::size_t bytes);
 
   // A busy editor, one a command is working on, takes no keystrokes, pastes or drops from the
   // user, is read-only to assistive technology and shows a tint and a busy cursor; the caret, the

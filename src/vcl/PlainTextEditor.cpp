@@ -1,66 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlainTextEditor.h"
 
-#include <Qsci/qscidocument.h>
-
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPalette>
 #include <new>
 #include <string>
+
+#include "Application.h"
+#include "EditorClipboard.h"
+#include "Utf8.h"
 
 namespace {
 
 // The margins Scintilla has; a plain text box shows none of them.
 constexpr int ScintillaMargins = 5;
 constexpr int TextIndent = 4;  // pixels
-
-// Writes the editor ignores while read-only; cleared and restored around the layer's own writes.
-class WritableForWrite {
- public:
-  explicit WritableForWrite(const TPlainTextEditor& editor)
-      : editor_(editor), wasReadOnly_(editor.isReadOnly()) {
-    if (wasReadOnly_) editor_.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0ul);
-  }
-  ~WritableForWrite() {
-    if (wasReadOnly_) editor_.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 1ul);
-  }
-  WritableForWrite(const WritableForWrite&) = delete;
-  WritableForWrite& operator=(const WritableForWrite&) = delete;
-
- private:
-  const TPlainTextEditor& editor_;
-  bool wasReadOnly_;
-};
-
-// Scintilla tells of every change with its text, and QScintilla turns that text into a QString
-// for assistive technology whether one listens or not: for a sort of a million lines, two strings
-// of 50 MB and about half the time of the write. While none listens, the layer's writes and the
-// user's edits are told only as the notices before a change, which the layer's own edits watch.
-class UntoldUnlessListened {
- public:
-  explicit UntoldUnlessListened(const TPlainTextEditor& editor)
-      : editor_(editor), quiet_(!QAccessible::isActive()) {
-    if (quiet_) {
-      editor_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
-                            static_cast<unsigned long>(QsciScintillaBase::SC_MOD_BEFOREINSERT |
-                                                       QsciScintillaBase::SC_MOD_BEFOREDELETE));
-    }
-  }
-  ~UntoldUnlessListened() {
-    if (quiet_) {
-      editor_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
-                            static_cast<unsigned long>(QsciScintillaBase::SC_MODEVENTMASKALL));
-    }
-  }
-  UntoldUnlessListened(const UntoldUnlessListened&) = delete;
-  UntoldUnlessListened& operator=(const UntoldUnlessListened&) = delete;
-
- private:
-  const TPlainTextEditor& editor_;
-  bool quiet_;
-};
 
 // Scintilla's colour for colour: 0xBBGGRR.
 long ScintillaColour(const QColor& colour) {
@@ -76,12 +37,37 @@ const char* NonNull(std::string_view bytes) {
 // so the change shows at a glance in light and dark palettes alike while the text stays readable.
 constexpr int BusyTintAlpha = 110;
 
+constexpr int BeforeChange =
+    QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+// The keys Scintilla itself binds to undo, redo and paste, beside the desktop's own.
+enum class EditKey { None, Undo, Redo, Paste };
+
+EditKey EditKeyOf(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers =
+      key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  const int code = key.key();
+  const bool control = modifiers == Qt::ControlModifier;
+  if (key.matches(QKeySequence::Undo) || (control && code == Qt::Key_Z) ||
+      (modifiers == Qt::AltModifier && code == Qt::Key_Backspace)) {
+    return EditKey::Undo;
+  }
+  if (key.matches(QKeySequence::Redo) || (control && code == Qt::Key_Y) ||
+      (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && code == Qt::Key_Z)) {
+    return EditKey::Redo;
+  }
+  if (key.matches(QKeySequence::Paste) || (control && code == Qt::Key_V) ||
+      (modifiers == Qt::ShiftModifier && code == Qt::Key_Insert)) {
+    return EditKey::Paste;
+  }
+  return EditKey::None;
+}
+
 }  // namespace
 
 TPlainTextEditor::TPlainTextEditor() {
   QWidget::setFont(QFont());  // the form's font, as other controls take it, not Scintilla's own
-  setUtf8(true);
-  setEolMode(EolUnix);
+  Show(TDocumentRef::Create(*this));  // without the style bytes Scintilla's own document keeps
   SetWordWrap(false);
   for (int margin = 0; margin < ScintillaMargins; ++margin) setMarginWidth(margin, 0);
   // The blank a plain text box leaves between its frame and its text.
@@ -99,8 +85,13 @@ TPlainTextEditor::TPlainTextEditor() {
   FollowLook();
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int modificationType, const char*, int, int, int, int, int, int, int) {
-            KeepTextBeforeChange(modificationType);
+            guard_.BeforeChange(modificationType);
+            if ((modificationType & BeforeChange) != 0) history_.EditedAfterUndo();
           });
+}
+
+TPlainTextEditor::~TPlainTextEditor() {
+  history_.Forget();  // while Scintilla, which releases the documents, is still whole
 }
 
 void TPlainTextEditor::SetWordWrap(bool wrap) {
@@ -137,28 +128,45 @@ std::string_view TPlainTextEditor::Bytes() const {
   return {bytes, length};
 }
 
-void TPlainTextEditor::ReplaceAll(std::string_view bytes) {
-  const WritableForWrite writable(*this);
-  const std::string old(Bytes());  // to put back if the write fails half way
-  // Each replacement holds both whole texts in the undo history; kept for every sort, a burst of
-  // clicks would hold hundreds of megabytes for good.
-  SendScintilla(SCI_EMPTYUNDOBUFFER);
-  // Room for the new text first: if that fails, nothing has changed yet.
-  Send(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
-  try {
-    Send(SCI_TARGETWHOLEDOCUMENT);
-    const UntoldUnlessListened untold(*this);
-    // One undoable edit, like SCI_SETTEXT, but it takes a length, so NUL bytes go in too.
-    Send(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), NonNull(bytes));
-    Send(SCI_SETEMPTYSELECTION, 0ul);
-  } catch (...) {
-    PutBack(old);
-    throw;
+TDocumentRef TPlainTextEditor::Show(TDocumentRef document) {
+  TDocumentRef shown = TDocumentRef::Shown(*this);
+  SendScintilla(SCI_SETDOCPOINTER, 0ul, document.Get());  // the editor takes a reference of its own
+  // A document's own settings: the encoding, the breaks it writes, and whether it keeps undo.
+  SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
+  SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(SC_EOL_LF));
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1ul);
+  readOnly_.Apply();
+  return shown;
+}
+
+TDocumentRef TPlainTextEditor::ShowAndTell(TDocumentRef document) {
+  if (!QAccessible::isActive()) return Show(std::move(document));
+  const QString before = DecodedText(Bytes()).ToQString();
+  TDocumentRef shown = Show(std::move(document));
+  QAccessibleTextUpdateEvent changed(this, 0, before, DecodedText(Bytes()).ToQString());
+  QAccessible::updateAccessibility(&changed);
+  return shown;
+}
+
+void TPlainTextEditor::ReplaceAll(std::size_t size, const TTextPieces& pieces) {
+  TDocumentLoader loader(*this, size);
+  const auto load = [&pieces, &loader] {
+    pieces([&loader](std::string_view piece) { loader.Add(piece); });
+  };
+  if (size >= sliceBytes_) {
+    Application->AwaitWork(load);
+  } else {
+    load();
   }
+  TDocumentRef written = loader.Finish();
+  // What was typed before the write is not kept: each write would otherwise keep another whole
+  // text for good, and a burst of clicks hundreds of megabytes.
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  history_.Written(ShowAndTell(std::move(written)));
 }
 
 void TPlainTextEditor::Append(std::string_view bytes) {
-  const WritableForWrite writable(*this);
+  const TReadOnlyFlag::Lift writable(readOnly_);
   const std::size_t oldLength = Bytes().size();
   try {
     Send(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), NonNull(bytes));
@@ -170,23 +178,32 @@ void TPlainTextEditor::Append(std::string_view bytes) {
 }
 
 // Scintilla does not unwind a failed edit: its document may hold half of it, and goes on
-// refusing every later edit. The old text goes into a fresh document instead, and the undo
-// history, which belonged to the failed one, starts anew.
+// refusing every later edit. The text goes into a fresh document instead, whose own undo history
+// starts anew; undo still reaches the last whole-text write. Memory that ran short for the edit
+// may be there for this: the failed edit's own has just gone back, so a failure is tried again.
 void TPlainTextEditor::PutBack(std::string_view text) {
   SendScintilla(SCI_SETSTATUS, static_cast<unsigned long>(SC_STATUS_OK));
-  setDocument(QsciDocument());
-  setUtf8(true);
-  setEolMode(EolUnix);
-  SendScintilla(SCI_SETUNDOCOLLECTION, 0ul);
-  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), NonNull(text));
-  SendScintilla(SCI_SETUNDOCOLLECTION, 1ul);
-  SendScintilla(SCI_SETSTATUS, static_cast<unsigned long>(SC_STATUS_OK));
+  constexpr int Attempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      TDocumentLoader loader(*this, text.size());
+      loader.Add(text);
+      Show(loader.Finish());
+      return;
+    } catch (const std::bad_alloc&) {
+      if (attempt == Attempts) throw;
+    }
+  }
+}
+
+void TPlainTextEditor::ClearUndo() {
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  history_.Forget();
 }
 
 void TPlainTextEditor::SetBusy(bool busy) noexcept {
-  if (busy == busy_) return;
-  busy_ = busy;
-  SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(busy));  // allocates nothing
+  if (busy == readOnly_.Busy()) return;
+  readOnly_.SetBusy(busy);  // allocates nothing
   // Only the look from here on: a failure leaves the tint or cursor, never the editor read-only.
   try {
     setAttribute(Qt::WA_InputMethodEnabled, !busy);
@@ -203,49 +220,147 @@ void TPlainTextEditor::SetBusy(bool busy) noexcept {
 }
 
 bool TPlainTextEditor::event(QEvent* event) {
-  return AsOneEdit([this, event] { return QsciScintilla::event(event); });
+  return guard_.AsOneEdit([this, event] {
+    if (event->type() == QEvent::KeyPress && HandleEditKey(*static_cast<QKeyEvent*>(event))) {
+      return true;
+    }
+    return QsciScintilla::event(event);
+  });
+}
+
+// Scintilla would undo, redo and paste by itself, knowing neither the last whole-text write nor
+// a paste in slices. A busy editor takes none of them, as Scintilla refuses them then.
+bool TPlainTextEditor::HandleEditKey(const QKeyEvent& key) {
+  const EditKey edit = EditKeyOf(key);
+  if (edit == EditKey::None) return false;
+  if (Busy()) return true;
+  switch (edit) {
+    case EditKey::Undo:
+      undo();
+      break;
+    case EditKey::Redo:
+      redo();
+      break;
+    case EditKey::Paste:
+      paste();
+      break;
+    case EditKey::None:
+      break;
+  }
+  return true;
 }
 
 // Chosen from the context menu, these run in the menu's events rather than in one of this editor's,
 // so each is one edit by itself.
 void TPlainTextEditor::cut() {
-  AsOneEdit([this] {
+  guard_.AsOneEdit([this] {
     QsciScintilla::cut();
     return true;
   });
 }
 
 void TPlainTextEditor::paste() {
-  AsOneEdit([this] {
-    QsciScintilla::paste();
+  guard_.AsOneEdit([this] {
+    const QMimeData* source = QApplication::clipboard()->mimeData();
+    if (source == nullptr || IsRectangular(*source) || !canInsertFromMimeData(source)) {
+      QsciScintilla::paste();
+    } else {
+      PasteInSlices(TextToPaste(*source));
+    }
     return true;
   });
 }
 
+// The selection is replaced by text as one step of undo. A text of SliceBytes() characters or
+// more goes in slice by slice, the window answering between them while user input waits and the
+// editor shows itself busy.
+void TPlainTextEditor::PasteInSlices(const QString& text) {
+  const bool inSlices = static_cast<std::size_t>(text.size()) >= sliceBytes_;
+  struct BusyMeanwhile {
+    BusyMeanwhile(TPlainTextEditor& editor, bool busy) : editor_(editor), was_(editor.Busy()) {
+      if (busy) editor_.SetBusy(true);
+    }
+    ~BusyMeanwhile() { editor_.SetBusy(was_); }
+    TPlainTextEditor& editor_;
+    bool was_;
+  } busy(*this, inSlices);
+  const TReadOnlyFlag::Lift writable(readOnly_);
+  Send(SCI_BEGINUNDOACTION);
+  try {
+    Send(SCI_REPLACESEL, 0ul, "");
+    ForEachPasteSlice(
+        text, sliceBytes_,
+        [this](std::string_view slice) {
+          Send(SCI_ADDTEXT, static_cast<unsigned long>(slice.size()), NonNull(slice));
+        },
+        [] { Application->ProcessMessagesHoldingInput(); });
+  } catch (...) {
+    SendScintilla(SCI_ENDUNDOACTION);
+    throw;
+  }
+  Send(SCI_ENDUNDOACTION);
+  SendScintilla(SCI_SCROLLCARET);
+}
+
+bool TPlainTextEditor::CanUndo() const {
+  return SendScintilla(SCI_CANUNDO) != 0 || history_.CanUndo();
+}
+
+bool TPlainTextEditor::CanRedo() const {
+  return SendScintilla(SCI_CANREDO) != 0 || history_.CanRedo();
+}
+
 void TPlainTextEditor::undo() {
-  AsOneEdit([this] {
-    QsciScintilla::undo();
+  guard_.AsOneEdit([this] {
+    if (SendScintilla(SCI_CANUNDO) != 0 || !history_.CanUndo() || Busy()) {
+      QsciScintilla::undo();
+    } else {
+      ShowAndTell(history_.Undo(TDocumentRef::Shown(*this)));
+    }
     return true;
   });
 }
 
 void TPlainTextEditor::redo() {
-  AsOneEdit([this] {
-    QsciScintilla::redo();
+  guard_.AsOneEdit([this] {
+    if (SendScintilla(SCI_CANREDO) != 0 || !history_.CanRedo() || Busy()) {
+      QsciScintilla::redo();
+    } else {
+      ShowAndTell(history_.Redo(TDocumentRef::Shown(*this)));
+    }
     return true;
   });
 }
 
 void TPlainTextEditor::removeSelectedText() {
-  AsOneEdit([this] {
+  guard_.AsOneEdit([this] {
     QsciScintilla::removeSelectedText();
     return true;
   });
 }
 
+void TPlainTextEditor::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  if (menu == nullptr) return;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // The standard menu opens with undo and redo, which know only Scintilla's own steps.
+  const QList<QAction*> actions = menu->actions();
+  if (actions.size() >= 2) {
+    actions[0]->setEnabled(!Busy() && CanUndo());
+    actions[1]->setEnabled(!Busy() && CanRedo());
+  }
+  menu->popup(event->globalPos());
+}
+
+QMimeData* TPlainTextEditor::toMimeData(const QByteArray& text, bool rectangular) const {
+  if (rectangular) return QsciScintilla::toMimeData(text, rectangular);
+  return OfferedText(text);
+}
+
 bool TPlainTextEditor::viewportEvent(QEvent* event) {
-  const bool handled = AsOneEdit([this, event] { return QsciScintilla::viewportEvent(event); });
-  if (busy_ && event->type() == QEvent::Paint) PaintBusyTint();
+  const bool handled =
+      guard_.AsOneEdit([this, event] { return QsciScintilla::viewportEvent(event); });
+  if (Busy() && event->type() == QEvent::Paint) PaintBusyTint();
   return handled;
 }
 
@@ -254,61 +369,6 @@ void TPlainTextEditor::PaintBusyTint() {
   QColor tint = palette().color(QPalette::Highlight);
   tint.setAlpha(BusyTintAlpha);
   QPainter(viewport()).fillRect(viewport()->rect(), tint);
-}
-
-// Scintilla neither unwinds an edit that fails half way nor takes edits after one. The text from
-// before the event's first change is kept, and put back in a fresh document when the event
-// fails; an event whose text could not be kept is refused its change instead.
-template <class Handle>
-bool TPlainTextEditor::AsOneEdit(Handle handle) {
-  ++userEvents_;
-  bool handled = false;
-  try {
-    const UntoldUnlessListened untold(*this);
-    handled = handle();
-  } catch (...) {
-    // Reported where it is caught; an outer event on this editor then ends without raising again.
-    editFailed_ = true;
-    if (--userEvents_ == 0) PutBackTextBeforeEdit();
-    throw;
-  }
-  if (--userEvents_ > 0) return handled;
-  if (editFailed_) {
-    PutBackTextBeforeEdit();
-    return true;
-  }
-  textBeforeEdit_.reset();
-  if (editRefused_) {
-    editRefused_ = false;
-    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(busy_));
-    throw std::bad_alloc();
-  }
-  return handled;
-}
-
-void TPlainTextEditor::PutBackTextBeforeEdit() {
-  editFailed_ = false;
-  editRefused_ = false;
-  if (!textBeforeEdit_) return;
-  const long anchor = SendScintilla(SCI_GETANCHOR);
-  const long caret = SendScintilla(SCI_GETCURRENTPOS);
-  const std::string text = std::move(*textBeforeEdit_);
-  textBeforeEdit_.reset();
-  PutBack(text);
-  SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(busy_));
-  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
-}
-
-void TPlainTextEditor::KeepTextBeforeChange(int modificationType) {
-  if ((modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0) return;
-  if (userEvents_ == 0 || textBeforeEdit_ || editRefused_) return;
-  try {
-    textBeforeEdit_.emplace(Bytes());
-  } catch (const std::bad_alloc&) {
-    // Read-only now, Scintilla drops the change it is about to make.
-    editRefused_ = true;
-    SendScintilla(SCI_SETREADONLY, 1ul);
-  }
 }
 
 void TPlainTextEditor::changeEvent(QEvent* event) {

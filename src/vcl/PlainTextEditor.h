@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor widget behind TMemo and TRichEdit: Scintilla, made to look and behave like a plain
-// text box. Internal to the layer.
+// text box, at any size of text. Internal to the layer.
 #pragma once
 
 #include <Qsci/qsciscintilla.h>
 
-#include <optional>
-#include <string>
+#include <cstddef>
 #include <string_view>
+
+#include "EditRollback.h"
+#include "EditorDocuments.h"
+#include "TextPieces.h"
 
 class TPlainTextEditor : public QsciScintilla {
  public:
   TPlainTextEditor();
+  ~TPlainTextEditor() override;
 
   // Wraps long lines at word boundaries, or shows each line on one line of the screen.
   void SetWordWrap(bool wrap);
@@ -23,52 +27,75 @@ class TPlainTextEditor : public QsciScintilla {
 
   // The whole text, UTF-8, in place: valid until the text next changes.
   std::string_view Bytes() const;
-  // The context menu's edits, each one edit as the user's events are (see event()).
+
+  // Replaces the whole text with pieces (UTF-8, any bytes allowed, NUL included; size bytes in
+  // all, as far as known) in one step the user can undo, the caret at the start; it becomes the
+  // oldest step Ctrl+Z can undo, and undoing it costs no copy of either text. The new text is
+  // built off screen, for SliceBytes() and more while the window goes on answering (user input
+  // held back), and shown when whole; when anything fails the editor keeps its text and the
+  // failure is raised.
+  void ReplaceAll(std::size_t size, const TTextPieces& pieces);
+  void ReplaceAll(std::string_view bytes) { ReplaceAll(bytes.size(), WholeText(bytes)); }
+  // Appends bytes to the text as one step the user can undo. When it fails the editor keeps its
+  // old text exactly, and the failure is raised.
+  void Append(std::string_view bytes);
+  // Shows text in a fresh document, undo history and all as they were: how a failed edit is
+  // undone. Raises std::bad_alloc when the document cannot be made.
+  void PutBack(std::string_view text);
+  // Forgets every step Ctrl+Z could undo.
+  void ClearUndo();
+
+  // Texts of this many bytes and more are written while the window goes on answering; pastes are
+  // inserted in slices of about this many characters. Tests lower it.
+  std::size_t SliceBytes() const { return sliceBytes_; }
+  void SetSliceBytes(std::size_t bytes) { sliceBytes_ = bytes; }
+  static constexpr std::size_t DefaultSliceBytes = std::size_t{4} << 20;
+
+  // Read-only to the user while a command works on the text; programmatic writes still go
+  // through. A busy editor is tinted with the selection colour, shows a busy cursor and is told
+  // to assistive technology as read-only, without laying its text out again; it keeps caret and
+  // selection. Raises nothing: when the look cannot change for want of memory, the editor still
+  // becomes writable again.
+  void SetBusy(bool busy) noexcept;
+  bool Busy() const { return readOnly_.Busy(); }
+
+  // The context menu's edits and the keys for them, each one edit as the user's events are (see
+  // event()). Undo and redo reach past the editor's own steps to the last whole-text write.
   void cut() override;
   void paste() override;
   void undo() override;
   void redo() override;
   void removeSelectedText() override;
 
-  // Replaces the whole text with bytes (UTF-8, any bytes allowed, NUL included) in one step the
-  // user can undo, the caret at the start; it becomes the only step Ctrl+Z can undo. When it
-  // fails the editor keeps its old text exactly, and the failure is raised.
-  void ReplaceAll(std::string_view bytes);
-  // Appends bytes to the text as one step the user can undo. When it fails the editor keeps its
-  // old text exactly, and the failure is raised.
-  void Append(std::string_view bytes);
-
-  // Read-only to the user while a command works on the text; programmatic writes still go
-  // through. A busy editor is tinted with the selection colour and shows a busy cursor, without
-  // laying its text out again; it keeps caret and selection. Raises nothing: when the look cannot
-  // change for want of memory, the editor still becomes writable again.
-  void SetBusy(bool busy) noexcept;
-  bool Busy() const { return busy_; }
-
  protected:
-  // What the user does to the text (keys, the input method, paste, drops) is one edit that
-  // succeeds or leaves the text exactly as it was; its failure is raised.
   bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   // Tab and Shift+Tab move the focus on, as in a plain text box, instead of inserting a tab.
   bool focusNextPrevChild(bool next) override;
+  // What a copy or a selection offers other programs: converted only when one asks.
+  QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
  private:
   // Takes the widget's font and palette into Scintilla's styles.
   void FollowLook();
   void RequireSuccess() const;
-  void PutBack(std::string_view text);
-  template <class Handle>
-  bool AsOneEdit(Handle handle);
-  void KeepTextBeforeChange(int modificationType);
-  void PutBackTextBeforeEdit();
+  // Shows document, with the settings that belong to a document, and returns the one shown until
+  // now. Allocates nothing.
+  TDocumentRef Show(TDocumentRef document);
+  // Shows document as Show does, and tells assistive technology, when one listens, that the
+  // whole text changed.
+  TDocumentRef ShowAndTell(TDocumentRef document);
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Handles a key that stands for an undo, a redo or a paste; false for any other.
+  bool HandleEditKey(const QKeyEvent& key);
+  void PasteInSlices(const QString& text);
   void PaintBusyTint();
 
-  bool busy_ = false;
-  int userEvents_ = 0;
-  // The text as it was before the user's event being handled first changed it.
-  std::optional<std::string> textBeforeEdit_;
-  bool editRefused_ = false;  // the text could not be kept, so the change was dropped
-  bool editFailed_ = false;
+  TReadOnlyFlag readOnly_{*this};
+  TEditGuard guard_{*this, readOnly_};
+  TWriteHistory history_;
+  std::size_t sliceBytes_ = DefaultSliceBytes;
 };

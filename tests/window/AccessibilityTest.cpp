@@ -88,7 +88,8 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndADescriptionInTheWindowsTree) 
       {"Button3", form_->Button3->Widget(), u"Strings排序"_qs, QAccessible::PushButton,
        u"Sorts the text lines by their UTF-16 code units, ascending"_qs},
       {"StatusBar1", form_->StatusBar1->Widget(), u"Status"_qs, QAccessible::StatusBar,
-       u"The third panel shows the progress of a sort"_qs},
+       u"The first two panels show how many lines the last sort took and how long; the third "
+       u"shows the progress of a sort"_qs},
       {"Memo1", form_->Memo1->Widget(), u"Numbers"_qs, QAccessible::EditableText,
        u"The numbers to sort, one per line; Integer排序 and Short排序 sort them"_qs},
       {"RichEdit1", form_->RichEdit1->Widget(), u"Text lines"_qs, QAccessible::EditableText,
@@ -108,7 +109,7 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndADescriptionInTheWindowsTree) 
     EXPECT_EQ(control->text(QAccessible::Description), expected.description);
   }
 
-  const QString panelNames[] = {u"Panel 1"_qs, u"Panel 2"_qs, u"Sort progress"_qs};
+  const QString panelNames[] = {u"Lines sorted"_qs, u"Time taken"_qs, u"Sort progress"_qs};
   QAccessibleInterface* bar = Interface(form_->StatusBar1->Widget());
   ASSERT_EQ(bar->childCount(), 3);
   for (int k = 0; k < 3; ++k) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <QRegularExpression>
 #include <string_view>
 
 #include "support/CaseName.h"
@@ -26,8 +27,10 @@ TEST_F(Commands, SortTheInitialContents) {
             (std::vector<std::u16string>{u"1555", u"1883", u"5556", u"8822", u"DP", u"MM",
                                          u"RichEdit1", u"aKKOO", u"jusskkf", u"oi", u"ppp"}));
   EXPECT_EQ(PanelText(2), UnicodeString(u"3:    11      0"));
-  EXPECT_TRUE(PanelText(0).IsEmpty());
-  EXPECT_TRUE(PanelText(1).IsEmpty());
+  EXPECT_EQ(PanelText(0), UnicodeString(u"11")) << "the lines sorted";
+  EXPECT_TRUE(
+      QRegularExpression(u"^[0-9]+\\.[0-9]{2} s$"_qs).match(PanelText(1).ToQString()).hasMatch())
+      << "the time taken: " << PanelText(1).ToQString().toStdString();
   EXPECT_TRUE(reports_.empty());
 }
 

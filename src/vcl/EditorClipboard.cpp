@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EditorClipboard.h"
+
+#include <QMimeData>
+#include <optional>
+#include <string>
+
+#include "Exception.h"
+#include "Utf8.h"
+
+namespace {
+
+const QString PlainText = QStringLiteral("text/plain");
+
+// The editor's bytes as text, converted at the first request and kept for later ones.
+class OfferedTextData final : public QMimeData {
+ public:
+  explicit OfferedTextData(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+  QStringList formats() const override { return {PlainText}; }
+  bool hasFormat(const QString& type) const override { return type == PlainText; }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+    if (type != PlainText) return {};
+    if (preferred.id() == QMetaType::QByteArray) return bytes_;  // already the UTF-8 asked for
+    if (!text_) {
+      text_ = DecodedText(std::string_view(bytes_.constData(), static_cast<size_t>(bytes_.size())))
+                  .ToQString();
+    }
+    return *text_;
+  }
+
+ private:
+  QByteArray bytes_;
+  mutable std::optional<QString> text_;
+};
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+// The end of the slice that starts at start and takes about sliceUnits of text's units: moved on
+// past a CR or a high surrogate that the cut would part from its partner.
+qsizetype SliceEnd(std::u16string_view text, qsizetype start, std::size_t sliceUnits) {
+  const auto size = static_cast<qsizetype>(text.size());
+  qsizetype end = std::min(size, start + static_cast<qsizetype>(sliceUnits));
+  if (end < size && end > start) {
+    const char16_t last = text[static_cast<size_t>(end - 1)];
+    if (last == u'\r' || IsHighSurrogate(last)) ++end;
+  }
+  return end;
+}
+
+// The units of slice with each break as LF.
+std::u16string WithLineFeeds(std::u16string_view slice) {
+  std::u16string units;
+  units.reserve(slice.size());
+  for (std::size_t k = 0; k < slice.size(); ++k) {
+    if (slice[k] != u'\r') {
+      units += slice[k];
+      continue;
+    }
+    units += u'\n';
+    if (k + 1 < slice.size() && slice[k + 1] == u'\n') ++k;
+  }
+  return units;
+}
+
+}  // namespace
+
+QMimeData* OfferedText(QByteArray bytes) {
+  return new OfferedTextData(std::move(bytes));  // the clipboard takes it
+}
+
+bool IsRectangular(const QMimeData& source) {
+  return source.hasFormat(QStringLiteral("text/x-qscintilla-rectangular")) ||
+         source.hasFormat(QStringLiteral("MSDEVColumnSelect"));
+}
+
+QString TextToPaste(const QMimeData& source) {
+  QString text = source.text();
+  if (text.isEmpty() && source.hasText()) {
+    throw Exception(
+        u"The clipboard holds text that could not be read, perhaps because there is too much "
+        u"of it; nothing was pasted.");
+  }
+  return text;
+}
+
+void ForEachPasteSlice(const QString& text, std::size_t sliceUnits,
+                       const std::function<void(std::string_view slice)>& write,
+                       const std::function<void()>& between) {
+  const std::u16string_view units(reinterpret_cast<const char16_t*>(text.constData()),
+                                  static_cast<size_t>(text.size()));
+  std::string bytes;
+  for (qsizetype start = 0; start < text.size();) {
+    const qsizetype end = SliceEnd(units, start, sliceUnits);
+    if (start > 0) between();
+    bytes.clear();
+    AppendUtf8(
+        WithLineFeeds(units.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))),
+        bytes);
+    write(bytes);
+    start = end;
+  }
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An editor's traffic with the clipboard at any size: copies that convert their text only when
+// another program asks for it, and pastes written in slices while the window goes on answering.
+// Internal to the layer.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+class QMimeData;
+
+// What a copy puts on the clipboard (or, on X11, offers as the selection) for bytes, UTF-8 as the
+// editor keeps them: they are turned into the text other programs read only when one asks.
+// Selecting the whole of ten million lines thus no longer converts them all at once.
+QMimeData* OfferedText(QByteArray bytes);
+
+// Whether source holds Scintilla's rectangular selection, which the editor pastes as a block.
+bool IsRectangular(const QMimeData& source);
+
+// The text source offers for a paste. Raises Exception when it says it holds text but delivers
+// none (a clipboard too large for Qt to transfer gives an empty text): pasting that would delete
+// the selection and put nothing in its place.
+QString TextToPaste(const QMimeData& source);
+
+// Calls write with the UTF-8 of text in slices of at most about sliceUnits code units, each
+// break (CR LF, CR, LF) written as LF, as the editor keeps them; calls between before each slice
+// but the first. No slice ends inside a surrogate pair or a CR LF.
+void ForEachPasteSlice(const QString& text, std::size_t sliceUnits,
+                       const std::function<void(std::string_view slice)>& write,
+                       const std::function<void()>& between);
