@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Application.h"
+#include "EditorAccessibility.h"
 #include "EditorClipboard.h"
 #include "Utf8.h"
 
@@ -83,6 +84,7 @@ TPlainTextEditor::TPlainTextEditor() {
   SendScintilla(SCI_SETSCROLLWIDTH, 1ul);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1ul);
   FollowLook();
+  OfferEditorsPlainlyWhileUnheard();
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int modificationType, const char*, int, int, int, int, int, int, int) {
             guard_.BeforeChange(modificationType);

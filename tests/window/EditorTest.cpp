@@ -15,6 +15,7 @@
 
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
+#include "window/ScreenReader.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -135,6 +136,7 @@ bool HeardAsReadOnly(const TCustomMemo* editor) {
 }
 
 TEST_F(Editors, FollowThePaletteAndShowAtAGlanceWhenTheyAreReadOnly) {
+  const ScreenReaderListening listening;
   struct Look {
     const char* name;
     QColor base, text, window, highlight;
@@ -188,7 +190,18 @@ TEST_F(Editors, InputMethodsCommitTheirText) {
   EXPECT_EQ(form_->Memo1->Text(), UnicodeString(u"排序"));
 }
 
+// While none listens, an editor is offered as a plain widget: QScintilla's text interface counts
+// the characters up to the caret at every move. A screen reader that starts listening later
+// gets the text interface all the same.
 TEST_F(Editors, AssistiveTechnologyReadsTheTextOfEachEditor) {
+  for (TCustomMemo* editor :
+       {static_cast<TCustomMemo*>(form_->Memo1), static_cast<TCustomMemo*>(form_->RichEdit1)}) {
+    QAccessibleInterface* unheard = QAccessible::queryAccessibleInterface(editor->Widget());
+    ASSERT_NE(unheard, nullptr);
+    EXPECT_EQ(unheard->role(), QAccessible::EditableText);
+    EXPECT_EQ(unheard->textInterface(), nullptr) << "counts characters though none listens";
+  }
+  const ScreenReaderListening listening;
   for (TCustomMemo* editor :
        {static_cast<TCustomMemo*>(form_->Memo1), static_cast<TCustomMemo*>(form_->RichEdit1)}) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(editor->Widget());
