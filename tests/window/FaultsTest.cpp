@@ -39,6 +39,9 @@ std::vector<std::u16string> TestLines(int count, bool words) {
 struct CommandCase {
   const char* name;
   int button;  // 1 "Integer排序", 2 "Short排序", 3 "Strings排序"
+  // Texts of this many bytes and more are read and written beside the window, in pieces of it;
+  // 0 leaves the editor's own.
+  std::size_t sliceBytes = 0;
 };
 
 class FailingAllocations : public WindowFixture, public testing::WithParamInterface<CommandCase> {
@@ -56,6 +59,7 @@ class FailingAllocations : public WindowFixture, public testing::WithParamInterf
 
 TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
   const std::vector<std::u16string> input = TestLines(12000, GetParam().button == 3);
+  if (GetParam().sliceBytes > 0) Editor()->SetSliceBytes(GetParam().sliceBytes);
   SetLines(Editor()->Lines(), input);
   const QString original = PlainText(Editor());
   Click(Button());
@@ -96,7 +100,9 @@ TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, FailingAllocations,
                          testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
-                                         CommandCase{"Strings", 3}),
+                                         CommandCase{"Strings", 3},
+                                         CommandCase{"IntegerInSlices", 1, 1024},
+                                         CommandCase{"StringsInSlices", 3, 1024}),
                          CaseName());
 
 using ClickBurst = WindowFixture;

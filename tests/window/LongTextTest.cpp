@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editors with texts long enough to be read and written beside the window (the length at
+// which they are is lowered here): the window answers meanwhile while user input waits, the result
+// and its one step of undo are what they are for short texts, and a failure leaves the old text.
+// Also what a paste does at any length.
+#include <Qsci/qsciscintillabase.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "support/CaseName.h"
+#include "support/MessagePumpProbe.h"
+#include "support/QueuedClick.h"
+#include "window/WindowFixture.h"
+
+namespace {
+
+using LongTexts = WindowFixture;
+
+constexpr std::size_t TinySlice = 4;  // bytes: every text of the tests counts as long
+
+// Waits, on the worker that writes a text, until the window has processed its events count
+// times; false when it never did.
+bool WaitForPasses(const std::atomic<int>& passes, int count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (passes.load() < count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void ProcessQueuedInput() {
+  while (QWindowSystemInterface::windowSystemEventsQueued() > 0) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+TEST_F(LongTexts, AWriteLetsTheWindowAnswerWhileAClickWaitsForItsEnd) {
+  TMemo* memo = form_->Memo1;
+  memo->SetSliceBytes(TinySlice);
+  std::atomic<int> passes{0};
+  bool queued = false;
+  MessagePumpProbe probe(nullptr, [&] {
+    ++passes;
+    if (!std::exchange(queued, true)) QueueClick(*form_, form_->Button1);
+  });
+  const std::string text = "3\n1\n2\n";
+  bool answered = false;
+  memo->SetUtf8Lines(text.size(), [&](const auto& put) {
+    answered = WaitForPasses(passes, 3);
+    put(text);
+  });
+  EXPECT_TRUE(answered) << "the window stopped answering while the text was written";
+  EXPECT_EQ(memo->Utf8Text(), text) << "the click ran before the write had ended";
+
+  ProcessQueuedInput();
+  EXPECT_EQ(memo->Utf8Text(), "1\n2\n3\n") << "the click was lost";
+  EXPECT_TRUE(reports_.empty());
+}
+
+// Qt holds a request to close the window with user input: the write ends first, and then the
+// window closes.
+TEST_F(LongTexts, ACloseRequestedDuringAWriteIsTakenWhenItEnds) {
+  TMemo* memo = form_->Memo1;
+  memo->SetSliceBytes(TinySlice);
+  std::atomic<int> passes{0};
+  bool asked = false;
+  MessagePumpProbe probe(nullptr, [&] {
+    ++passes;
+    if (!std::exchange(asked, true)) {
+      QWindowSystemInterface::handleCloseEvent(form_->Widget()->windowHandle());
+    }
+  });
+  const std::string text = "written\n";
+  memo->SetUtf8Lines(text.size(), [&](const auto& put) {
+    WaitForPasses(passes, 3);
+    put(text);
+  });
+  EXPECT_EQ(memo->Utf8Text(), text);
+  ProcessQueuedInput();
+  EXPECT_FALSE(form_->Widget()->isVisible()) << "the close request was lost";
+}
+
+struct FailureCase {
+  const char* name;
+  int failingPiece;  // counted from 0
+};
+
+class FailingPieces : public WindowFixture, public testing::WithParamInterface<FailureCase> {};
+
+// A write that fails at any of its pieces leaves the editor's text and undo as they were.
+TEST_P(FailingPieces, LeaveTheOldTextAndItsUndo) {
+  TMemo* memo = form_->Memo1;
+  memo->SetSliceBytes(TinySlice);
+  memo->SetUtf8Lines("old\n");
+  QTest::keyClicks(memo->Widget(), QStringLiteral("x"));
+  const std::string before(memo->Utf8Text());
+  EXPECT_THROW(memo->SetUtf8Lines(12,
+                                  [](const auto& put) {
+                                    for (int piece = 0; piece < 3; ++piece) {
+                                      if (piece == GetParam().failingPiece) throw std::bad_alloc();
+                                      put("new\n");
+                                    }
+                                  }),
+               std::bad_alloc);
+  EXPECT_EQ(memo->Utf8Text(), before);
+  EXPECT_FALSE(memo->Busy());
+  QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo->Utf8Text(), "old\n") << "the typing before the failed write is still undone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FailingPieces,
+                         testing::Values(FailureCase{"First", 0}, FailureCase{"Second", 1},
+                                         FailureCase{"Last", 2}),
+                         CaseName());
+
+struct CommandCase {
+  const char* name;
+  int button;  // 1 "Integer排序", 2 "Short排序", 3 "Strings排序"
+};
+
+class LongCommands : public WindowFixture, public testing::WithParamInterface<CommandCase> {
+ protected:
+  TButton* Button() const {
+    return GetParam().button == 1   ? form_->Button1
+           : GetParam().button == 2 ? form_->Button2
+                                    : form_->Button3;
+  }
+  TCustomMemo* Editor() const {
+    return GetParam().button == 3 ? static_cast<TCustomMemo*>(form_->RichEdit1)
+                                  : static_cast<TCustomMemo*>(form_->Memo1);
+  }
+};
+
+// Read and written beside the window, a command writes the very bytes it writes for a short
+// text, as one step that Ctrl+Z undoes and Ctrl+Y redoes.
+TEST_P(LongCommands, WriteWhatTheyWriteForShortTextsAsOneStep) {
+  const std::string input = "b9\r\n\r\nA10\n 7\r\xff z\n-3\n";  // every break, a stray byte
+  Editor()->SetUtf8Lines(input);
+  Click(Button());
+  const std::string expected(Editor()->Utf8Text());
+
+  Editor()->SetUtf8Lines(input);
+  const std::string before(Editor()->Utf8Text());
+  Editor()->SetSliceBytes(TinySlice);
+  Click(Button());
+  EXPECT_EQ(Editor()->Utf8Text(), expected);
+  EXPECT_TRUE(reports_.empty());
+
+  QTest::keyClick(Editor()->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Editor()->Utf8Text(), before);
+  QTest::keyClick(Editor()->Widget(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Editor()->Utf8Text(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LongCommands,
+                         testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
+                                         CommandCase{"Strings", 3}),
+                         CaseName());
+
+// A sort is the oldest step Ctrl+Z undoes: what was typed before it is not kept.
+TEST_F(LongTexts, WhatWasTypedBeforeASortIsNotUndone) {
+  TMemo* memo = form_->Memo1;
+  QTest::keyClicks(memo->Widget(), QStringLiteral("8"));  // at the start: "82"
+  const std::string typed(memo->Utf8Text());
+  Click(form_->Button1);
+  QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo->Utf8Text(), typed);
+  QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo->Utf8Text(), typed) << "the typing before the sort was undone";
+}
+
+// Undo and redo pass from the user's own steps to the sort's and back; an edit after undoing
+// the sort forgets it, as any edit forgets what could be redone.
+TEST_F(LongTexts, UndoAndRedoPassBetweenTypingAndASort) {
+  TMemo* memo = form_->Memo1;
+  memo->SetUtf8Lines("2\n1\n");
+  const std::string unsorted(memo->Utf8Text());
+  Click(form_->Button1);
+  QTest::keyClicks(memo->Widget(), QStringLiteral("x"));
+  const auto undo = [memo] { QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier); };
+  const auto redo = [memo] { QTest::keyClick(memo->Widget(), Qt::Key_Y, Qt::ControlModifier); };
+
+  undo();
+  EXPECT_EQ(memo->Utf8Text(), "1\n2\n");
+  undo();
+  EXPECT_EQ(memo->Utf8Text(), unsorted);
+  redo();
+  EXPECT_EQ(memo->Utf8Text(), "1\n2\n");
+  redo();
+  EXPECT_EQ(memo->Utf8Text(), "x1\n2\n");
+
+  undo();
+  undo();
+  QTest::keyClicks(memo->Widget(), QStringLiteral("y"));
+  redo();
+  EXPECT_EQ(memo->Utf8Text(), "y" + unsorted) << "redid a sort the edit had replaced";
+}
+
+// While no assistive technology listens, an editor's changes are told only by the notices before
+// them, also when events are handled between the slices of a paste.
+TEST_F(LongTexts, APasteInSlicesGoesUntoldAndWhole) {
+  TMemo* memo = form_->Memo1;
+  memo->SetSliceBytes(TinySlice);
+  memo->SetUtf8Lines("old\n");
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  QApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\rthree\n\U0001F600four"));
+  auto* scintilla = qobject_cast<QsciScintillaBase*>(memo->Widget());
+  ASSERT_NE(scintilla, nullptr);
+  int told = 0;
+  QObject::connect(scintilla, &QsciScintillaBase::SCN_MODIFIED, scintilla, [&told](int, int type) {
+    told += (type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0;
+  });
+  int passes = 0;
+  MessagePumpProbe probe(nullptr, [&] {
+    ++passes;
+    QEvent nudge(QEvent::User);  // an event of the editor's own, as a paint would be
+    QCoreApplication::sendEvent(memo->Widget(), &nudge);
+  });
+
+  QTest::keyClick(memo->Widget(), Qt::Key_V, Qt::ControlModifier);
+
+  EXPECT_GT(passes, 2) << "the window did not answer between the slices";
+  EXPECT_EQ(told, 0) << "changes told with their text while none listens";
+  EXPECT_EQ(memo->Utf8Text(),
+            "one\ntwo\nthree\n\xF0\x9F\x98\x80"
+            "four");
+  EXPECT_FALSE(memo->Busy());
+  QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo->Utf8Text(), "old\n") << "the paste is one step";
+}
+
+// A clipboard that says it holds text and delivers none, as Qt does for one too large to
+// transfer.
+class TextThatNeverComes : public QMimeData {
+ public:
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString& type) const override { return type == u"text/plain"; }
+
+ protected:
+  QVariant retrieveData(const QString&, QMetaType) const override { return QString(); }
+};
+
+TEST_F(LongTexts, APasteOfTextThatNeverComesLeavesTheEditorAndSaysWhy) {
+  TMemo* memo = form_->Memo1;
+  const std::string before(memo->Utf8Text());
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  QApplication::clipboard()->setMimeData(new TextThatNeverComes);  // the clipboard owns it
+
+  QTest::keyClick(memo->Widget(), Qt::Key_V, Qt::ControlModifier);
+
+  EXPECT_EQ(memo->Utf8Text(), before);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_TRUE(reports_[0].message.ToQString().contains(u"clipboard"))
+      << reports_[0].message.ToQString().toStdString();
+}
+
+}  // namespace
