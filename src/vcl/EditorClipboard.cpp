@@ -2,6 +2,7 @@
 #include "EditorClipboard.h"
 
 #include <QMimeData>
+#include <QPointer>
 #include <optional>
 #include <string>
 
@@ -12,28 +13,62 @@ namespace {
 
 const QString PlainText = QStringLiteral("text/plain");
 
-// The editor's bytes as text, converted at the first request and kept for later ones.
-class OfferedTextData final : public QMimeData {
+// Plain text that is converted from the editor's bytes only when asked for.
+class LazyText : public QMimeData {
  public:
-  explicit OfferedTextData(QByteArray bytes) : bytes_(std::move(bytes)) {}
-
   QStringList formats() const override { return {PlainText}; }
   bool hasFormat(const QString& type) const override { return type == PlainText; }
 
  protected:
+  // The bytes as they are to be read now.
+  virtual std::string_view Bytes() const = 0;
+
   QVariant retrieveData(const QString& type, QMetaType preferred) const override {
     if (type != PlainText) return {};
-    if (preferred.id() == QMetaType::QByteArray) return bytes_;  // already the UTF-8 asked for
-    if (!text_) {
-      text_ = DecodedText(std::string_view(bytes_.constData(), static_cast<size_t>(bytes_.size())))
-                  .ToQString();
+    const std::string_view bytes = Bytes();
+    if (preferred.id() == QMetaType::QByteArray) {  // already the UTF-8 asked for
+      return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
+    return DecodedText(bytes).ToQString();
+  }
+};
+
+// The bytes of a copy, kept as they were when copied.
+template <class Storage>
+class CopiedText final : public LazyText {
+ public:
+  explicit CopiedText(Storage bytes) : bytes_(std::move(bytes)) {}
+
+ protected:
+  std::string_view Bytes() const override {
+    return {bytes_.data(), static_cast<size_t>(bytes_.size())};
+  }
+
+  QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+    if (type != PlainText || preferred.id() == QMetaType::QByteArray) {
+      return LazyText::retrieveData(type, preferred);
+    }
+    if (!text_) text_ = LazyText::retrieveData(type, preferred).toString();  // once
     return *text_;
   }
 
  private:
-  QByteArray bytes_;
+  Storage bytes_;
   mutable std::optional<QString> text_;
+};
+
+// The bytes selected in an editor, read when asked for.
+class SelectedText final : public LazyText {
+ public:
+  SelectedText(QObject* source, std::function<std::string_view()> selected)
+      : source_(source), selected_(std::move(selected)) {}
+
+ protected:
+  std::string_view Bytes() const override { return source_ ? selected_() : std::string_view(); }
+
+ private:
+  QPointer<QObject> source_;
+  std::function<std::string_view()> selected_;
 };
 
 bool IsHighSurrogate(char16_t unit) {
@@ -70,7 +105,15 @@ std::u16string WithLineFeeds(std::u16string_view slice) {
 }  // namespace
 
 QMimeData* OfferedText(QByteArray bytes) {
-  return new OfferedTextData(std::move(bytes));  // the clipboard takes it
+  return new CopiedText<QByteArray>(std::move(bytes));  // the clipboard takes it
+}
+
+QMimeData* OfferedText(std::string bytes) {
+  return new CopiedText<std::string>(std::move(bytes));  // the clipboard takes it
+}
+
+QMimeData* OfferedSelection(QObject* source, std::function<std::string_view()> selected) {
+  return new SelectedText(source, std::move(selected));  // the clipboard takes it
 }
 
 bool IsRectangular(const QMimeData& source) {

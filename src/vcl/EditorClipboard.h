@@ -8,14 +8,23 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 class QMimeData;
+class QObject;
 
 // What a copy puts on the clipboard (or, on X11, offers as the selection) for bytes, UTF-8 as the
 // editor keeps them: they are turned into the text other programs read only when one asks.
-// Selecting the whole of ten million lines thus no longer converts them all at once.
+// Copying ten million lines thus no longer converts them all at once.
 QMimeData* OfferedText(QByteArray bytes);
+QMimeData* OfferedText(std::string bytes);
+
+// What X11 offers other programs as the selection while source's text is selected: the selected
+// bytes are read, and converted, only when a program asks for them, as the owner of the
+// selection answers with what is selected at that moment. selected gives them, as the editor
+// holds them then.
+QMimeData* OfferedSelection(QObject* source, std::function<std::string_view()> selected);
 
 // Whether source holds Scintilla's rectangular selection, which the editor pastes as a block.
 bool IsRectangular(const QMimeData& source);

@@ -42,7 +42,7 @@ constexpr int BeforeChange =
     QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 // The keys Scintilla itself binds to undo, redo and paste, beside the desktop's own.
-enum class EditKey { None, Undo, Redo, Paste };
+enum class EditKey { None, Undo, Redo, Paste, Copy, SelectAll };
 
 EditKey EditKeyOf(const QKeyEvent& key) {
   const Qt::KeyboardModifiers modifiers =
@@ -60,6 +60,13 @@ EditKey EditKeyOf(const QKeyEvent& key) {
   if (key.matches(QKeySequence::Paste) || (control && code == Qt::Key_V) ||
       (modifiers == Qt::ShiftModifier && code == Qt::Key_Insert)) {
     return EditKey::Paste;
+  }
+  if (key.matches(QKeySequence::Copy) || (control && code == Qt::Key_C) ||
+      (control && code == Qt::Key_Insert)) {
+    return EditKey::Copy;
+  }
+  if (key.matches(QKeySequence::SelectAll) || (control && code == Qt::Key_A)) {
+    return EditKey::SelectAll;
   }
   return EditKey::None;
 }
@@ -231,9 +238,18 @@ bool TPlainTextEditor::event(QEvent* event) {
 }
 
 // Scintilla would undo, redo and paste by itself, knowing neither the last whole-text write nor
-// a paste in slices. A busy editor takes none of them, as Scintilla refuses them then.
+// a paste in slices, and would copy the whole text three times over to select all of it or copy
+// it. A busy editor takes no edit, as Scintilla refuses them then; it still selects and copies.
 bool TPlainTextEditor::HandleEditKey(const QKeyEvent& key) {
   const EditKey edit = EditKeyOf(key);
+  if (edit == EditKey::Copy) {
+    copy();
+    return true;
+  }
+  if (edit == EditKey::SelectAll) {
+    selectAll(true);
+    return true;
+  }
   if (edit == EditKey::None) return false;
   if (Busy()) return true;
   switch (edit) {
@@ -247,9 +263,48 @@ bool TPlainTextEditor::HandleEditKey(const QKeyEvent& key) {
       paste();
       break;
     case EditKey::None:
+    case EditKey::Copy:
+    case EditKey::SelectAll:
       break;
   }
   return true;
+}
+
+std::string_view TPlainTextEditor::Selected() const {
+  const long start = SendScintilla(SCI_GETSELECTIONSTART);
+  const long end = SendScintilla(SCI_GETSELECTIONEND);
+  if (end <= start) return {};
+  const auto* bytes = reinterpret_cast<const char*>(
+      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+  return {bytes, static_cast<size_t>(end - start)};
+}
+
+bool TPlainTextEditor::OneStreamSelection() const {
+  return SendScintilla(SCI_GETSELECTIONS) == 1 && SendScintilla(SCI_SELECTIONISRECTANGLE) == 0;
+}
+
+// One copy of the selected bytes, converted for other programs only when one asks. A copy that
+// fails for want of memory leaves the clipboard as it was.
+void TPlainTextEditor::copy() {
+  if (!OneStreamSelection()) return QsciScintilla::copy();
+  const std::string_view selected = Selected();
+  if (selected.empty()) return;
+  QApplication::clipboard()->setMimeData(OfferedText(std::string(selected)));
+}
+
+// Scintilla offers a selection to other X11 programs by copying it whole at every change of it;
+// selecting all offers it to be read when one asks instead.
+void TPlainTextEditor::selectAll(bool select) {
+  if (!select) return QsciScintilla::selectAll(false);
+  const long length = SendScintilla(SCI_GETLENGTH);
+  SendScintilla(SCI_CLEARSELECTIONS);
+  SendScintilla(SCI_SETSELECTIONNANCHOR, 0ul, length);
+  SendScintilla(SCI_SETSELECTIONNCARET, 0ul, 0l);
+  QClipboard* clipboard = QApplication::clipboard();
+  if (length > 0 && clipboard->supportsSelection()) {
+    clipboard->setMimeData(OfferedSelection(this, [this] { return Selected(); }),
+                           QClipboard::Selection);
+  }
 }
 
 // Chosen from the context menu, these run in the menu's events rather than in one of this editor's,

@@ -61,6 +61,8 @@ class TPlainTextEditor : public QsciScintilla {
 
   // The context menu's edits and the keys for them, each one edit as the user's events are (see
   // event()). Undo and redo reach past the editor's own steps to the last whole-text write.
+  void copy() override;
+  void selectAll(bool select = true) override;
   void cut() override;
   void paste() override;
   void undo() override;
@@ -92,6 +94,10 @@ class TPlainTextEditor : public QsciScintilla {
   // Handles a key that stands for an undo, a redo or a paste; false for any other.
   bool HandleEditKey(const QKeyEvent& key);
   void PasteInSlices(const QString& text);
+  // The bytes selected, in place: valid until the text next changes.
+  std::string_view Selected() const;
+  // Whether the selection is one range of text, not a block or several ranges.
+  bool OneStreamSelection() const;
   void PaintBusyTint();
 
   TReadOnlyFlag readOnly_{*this};
