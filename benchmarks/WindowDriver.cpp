@@ -12,6 +12,13 @@
 //   window_driver paste FILE
 //     Puts FILE's text on the clipboard and presses Ctrl+V in the empty memo; times it until the
 //     window answers again, that is until an event posted right after the key press is handled.
+//   window_driver edits integer|strings FILE
+//     Fills the editor the command sorts with FILE's lines and times, as a user meets them, Ctrl+A,
+//     Ctrl+C, the command's click, Ctrl+Z and Ctrl+Y: each until the window answers again, and
+//     the longest stretch without event processing in it.
+//   window_driver line CHARACTERS
+//     Puts one line of CHARACTERS characters (words of digits) in the memo and times a character
+//     typed at its end and one at its start, each until the window has answered and repainted.
 //   window_driver burst FILE CLICKS
 //     Fills the memo and queues CLICKS clicks on the two number buttons at once, as an impatient
 //     user makes them; reports the resident memory before and after the last command ends.
@@ -299,6 +306,31 @@ QWidget* KeyTarget(const TCustomMemo& memo) {
   return inMemo ? focused : memo.Widget();
 }
 
+// One step of what a user does, seen from outside: from its start until the window answers
+// again, with the time of every event pass in between.
+struct StepRecord {
+  double totalMs;
+  double longestGapMs;
+};
+
+template <class Step>
+StepRecord RecordStep(Step step) {
+  std::vector<Clock::time_point> times;
+  times.reserve(1 << 16);
+  MessagePumpProbe probe(nullptr, [&times] { times.push_back(Clock::now()); });
+  const auto start = Clock::now();
+  times.push_back(start);
+  step();
+  WaitForAnswer();
+  times.push_back(Clock::now());
+  return {MillisecondsBetween(start, times.back()), LongestGap(times, 0, times.size() - 1)};
+}
+
+void PrintStep(const char* name, const StepRecord& step, bool first = false) {
+  std::printf("%s\"%s_ms\": %.3f, \"%s_longest_gap_ms\": %.3f", first ? "" : ", ", name,
+              step.totalMs, name, step.longestGapMs);
+}
+
 int RunPaste(const UnicodeString& input) {
   std::unique_ptr<TForm2> form = ShownWindow();
   TCustomMemo* memo = form->Memo1;
@@ -307,18 +339,84 @@ int RunPaste(const UnicodeString& input) {
   QWidget* target = KeyTarget(*memo);
   Settle();
 
-  const auto start = Clock::now();
-  QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-  const bool answered = WaitForAnswer();
-  const double pasteMs = MillisecondsBetween(start, Clock::now());
+  const StepRecord paste =
+      RecordStep([target] { QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier); });
 
   const long long expected = SeeLines(input, Command::Strings).count;
-  const bool pasted = answered && memo->Lines()->Count() == expected;
-  std::printf("{\"platform\": \"%s\", \"lines\": %lld, \"paste_ms\": %.3f, \"pasted\": %s}\n",
-              qPrintable(QGuiApplication::platformName()), expected, pasteMs,
-              pasted ? "true" : "false");
+  const bool pasted = memo->Lines()->Count() == expected;
+  std::printf("{\"platform\": \"%s\", \"lines\": %lld, ",
+              qPrintable(QGuiApplication::platformName()), expected);
+  PrintStep("paste", paste, true);
+  std::printf(", \"pasted\": %s}\n", pasted ? "true" : "false");
   Form2 = nullptr;
   return pasted ? 0 : 1;
+}
+
+int RunEdits(Command command, UnicodeString input) {
+  std::unique_ptr<TForm2> form = ShownWindow();
+  int errors = 0;
+  Application->SetOnException([&errors](TObject*, const Exception&) { ++errors; });
+  TCustomMemo* editor = EditorFor(*form, command);
+  editor->Lines()->SetText(input);
+  const LinesSeen before = SeeLines(input, command);
+  input = UnicodeString();
+  QWidget* target = KeyTarget(*editor);
+  Settle();
+
+  std::printf("{\"platform\": \"%s\", \"lines\": %lld, ",
+              qPrintable(QGuiApplication::platformName()), static_cast<long long>(before.count));
+  PrintStep("select_all",
+            RecordStep([target] { QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); }),
+            true);
+  PrintStep("copy",
+            RecordStep([target] { QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier); }));
+  const bool copied = QGuiApplication::clipboard()->text().size() >= before.count;
+  PrintStep("click", RecordStep([&] { ButtonFor(*form, command)->Click(); }));
+  PrintStep("undo",
+            RecordStep([target] { QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier); }));
+  const bool undone = !SeeLines(editor->Text(), command).inOrder;
+  PrintStep("redo",
+            RecordStep([target] { QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier); }));
+  const LinesSeen after = SeeLines(editor->Text(), command);
+  const bool ok = errors == 0 && copied && undone && after.inOrder && after.SameLinesAs(before);
+  std::printf(", \"errors\": %d, \"ok\": %s}\n", errors, ok ? "true" : "false");
+  Application->SetOnException({});
+  Form2 = nullptr;
+  return ok ? 0 : 1;
+}
+
+int RunLine(long characters) {
+  std::unique_ptr<TForm2> form = ShownWindow();
+  TCustomMemo* memo = form->Memo1;
+  std::string line;
+  line.reserve(static_cast<size_t>(characters) + 1);
+  for (long k = 0; static_cast<long>(line.size()) < characters; ++k) {
+    line += std::to_string(k % 100000);
+    line += ' ';
+  }
+  line.resize(static_cast<size_t>(characters));
+  memo->SetUtf8Lines(line + '\n');
+  QWidget* target = KeyTarget(*memo);
+  const auto typeAndShow = [target](Qt::Key where) {
+    return RecordStep([target, where] {
+      QTest::keyClick(target, where, Qt::ControlModifier);
+      QTest::keyClick(target, Qt::Key_X);
+      target->repaint();
+    });
+  };
+  const StepRecord shown = RecordStep([target] { target->repaint(); });
+  Settle();
+  const StepRecord atEnd = typeAndShow(Qt::Key_End);
+  const StepRecord atStart = typeAndShow(Qt::Key_Home);
+  const bool ok = memo->Utf8Text().size() == static_cast<size_t>(characters) + 3;
+  std::printf("{\"platform\": \"%s\", \"characters\": %ld, ",
+              qPrintable(QGuiApplication::platformName()), characters);
+  PrintStep("first_paint", shown, true);
+  PrintStep("type_at_end", atEnd);
+  PrintStep("type_at_start", atStart);
+  std::printf(", \"ok\": %s}\n", ok ? "true" : "false");
+  Form2 = nullptr;
+  return ok ? 0 : 1;
 }
 
 int RunBurst(const UnicodeString& input, int clicks) {
@@ -354,6 +452,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: window_driver click integer|short|strings FILE\n"
                "       window_driver paste FILE\n"
+               "       window_driver edits integer|strings FILE\n"
+               "       window_driver line CHARACTERS\n"
                "       window_driver burst FILE CLICKS\n");
   return 2;
 }
@@ -369,13 +469,17 @@ int main(int argc, char** argv) {
   const bool click = args.size() == 3 && args[0] == "click" && CommandNamed(args[1]);
   const bool paste = args.size() == 2 && args[0] == "paste";
   const bool burst = args.size() == 3 && args[0] == "burst" && std::atoi(argv[3]) > 0;
-  if (!click && !paste && !burst) return Usage();
-  std::optional<UnicodeString> input = ReadText(click ? argv[3] : argv[2]);
+  const bool edits = args.size() == 3 && args[0] == "edits" && CommandNamed(args[1]);
+  const bool line = args.size() == 2 && args[0] == "line" && std::atol(argv[2]) > 0;
+  if (line) return RunLine(std::atol(argv[2]));
+  if (!click && !paste && !burst && !edits) return Usage();
+  std::optional<UnicodeString> input = ReadText(click || edits ? argv[3] : argv[2]);
   if (!input) {
     std::fprintf(stderr, "window_driver: cannot read the input file\n");
     return 2;
   }
   if (click) return RunClick(*CommandNamed(args[1]), std::move(*input));
+  if (edits) return RunEdits(*CommandNamed(args[1]), std::move(*input));
   if (paste) return RunPaste(*input);
   return RunBurst(*input, std::atoi(argv[3]));
 }
