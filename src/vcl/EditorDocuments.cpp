@@ -61,10 +61,13 @@ void TDocumentRef::Reset() noexcept {
                          std::exchange(document_, nullptr));
 }
 
+// A byte more than the text: Scintilla grows a buffer that an insertion would fill exactly, which
+// copies the whole text once more and keeps a sixth of it spare for good.
 TDocumentLoader::TDocumentLoader(const QsciScintillaBase& editor, std::size_t size)
     : editor_(editor),
-      loader_(reinterpret_cast<Loader*>(editor.SendScintilla(
-          QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(size), NoStyleBytes))) {
+      loader_(reinterpret_cast<Loader*>(editor.SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
+                                                             static_cast<unsigned long>(size + 1),
+                                                             NoStyleBytes))) {
   if (loader_ == nullptr) throw std::bad_alloc();
 }
 
