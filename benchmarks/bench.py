@@ -71,19 +71,22 @@ def median(values):
 
 
 def write_inputs(work, sizes):
-    """Random 32-bit integers, and lines of 10 to 40 printable ASCII characters, seeded."""
+    """Random 32-bit integers, and lines of 10 to 40 printable ASCII characters, seeded. Written
+    line by line: the joined text of ten million lines would hold a gigabyte here."""
     files = {}
     for lines in sizes:
         rng = random.Random(SEED + lines)
         files["ints", lines] = work / f"ints_{lines}.txt"
         files["strings", lines] = work / f"strings_10-40_{lines}.txt"
         if not files["ints", lines].exists():
-            files["ints", lines].write_text(
-                "".join(f"{rng.getrandbits(32) - 2**31}\n" for _ in range(lines)))
+            with files["ints", lines].open("w") as out:
+                for _ in range(lines):
+                    out.write(f"{rng.getrandbits(32) - 2**31}\n")
         if not files["strings", lines].exists():
             alphabet = [chr(c) for c in range(0x20, 0x7F)]
-            files["strings", lines].write_text("".join(
-                "".join(rng.choices(alphabet, k=rng.randint(10, 40))) + "\n" for _ in range(lines)))
+            with files["strings", lines].open("w") as out:
+                for _ in range(lines):
+                    out.write("".join(rng.choices(alphabet, k=rng.randint(10, 40))) + "\n")
     return files
 
 
