@@ -4,7 +4,8 @@
 
 scripts/bench builds the programs and calls this. The engine suite and the progress panel's cost
 run under Google Benchmark's own repetitions; each window command runs as a fresh window_driver
-process, alternating with GNU sort and vim on the same lines. Only the part of BENCHMARKS.md
+process, alternating with GNU sort and vim on the same lines (at ten million lines with GNU sort
+alone), and so do the edits, pastes and long lines timed there. Only the part of BENCHMARKS.md
 between the two figure markers is rewritten; the method text around it is written by hand.
 """
 
