@@ -4,7 +4,8 @@
 
 scripts/bench builds the programs and calls this. The engine suite and the progress panel's cost
 run under Google Benchmark's own repetitions; each window command runs as a fresh window_driver
-process, alternating with GNU sort and vim on the same lines. Only the part of BENCHMARKS.md
+process, alternating with GNU sort and vim on the same lines (at ten million lines with GNU sort
+alone), and so do the edits, pastes and long lines timed there. Only the part of BENCHMARKS.md
 between the two figure markers is rewritten; the method text around it is written by hand.
 """
 
@@ -36,6 +37,30 @@ TARGETS = [
     ("integer/1000000/peak_mib", "≤", 250, f"peak memory (VmHWM), {INT} 1M lines, MiB"),
     ("strings/1000000/peak_mib", "≤", 250, f"peak memory (VmHWM), {STR} 1M lines, MiB"),
     ("paste/1000000/paste_ms", "≤", 500, "paste 1M lines into the memo until it answers, ms"),
+    ("integer/10000000/vs_sort", "≤", 0.5, f"{INT} click, 10M lines ÷ `LC_ALL=C sort -n`"),
+    ("strings/10000000/vs_sort", "≤", 1.0, f"{STR} click, 10M lines ÷ `LC_ALL=C sort`"),
+    ("integer/10000000/longest_gap_ms", "≤", 300, f"{STRETCH}, {INT} 10M lines, ms"),
+    ("strings/10000000/longest_gap_ms", "≤", 300, f"{STRETCH}, {STR} 10M lines, ms"),
+    ("integer/10000000/peak_mib", "≤", 600, f"peak memory (VmHWM), {INT} 10M lines, MiB"),
+    ("strings/10000000/peak_mib", "≤", 1126, f"peak memory (VmHWM), {STR} 10M lines, MiB"),
+    ("edits/10000000/select_all_longest_gap_ms", "≤", 300,
+     "Ctrl+A in the rich edit, 10M lines: longest stretch, ms"),
+    ("edits/10000000/copy_longest_gap_ms", "≤", 300,
+     "Ctrl+C in the rich edit, 10M lines: longest stretch, ms"),
+    ("edits/10000000/undo_longest_gap_ms", "≤", 1000,
+     f"Ctrl+Z of a {STR} click, 10M lines: longest stretch, ms"),
+    ("edits/10000000/redo_longest_gap_ms", "≤", 1000,
+     f"Ctrl+Y of a {STR} click, 10M lines: longest stretch, ms"),
+    ("paste/10000000/paste_longest_gap_ms", "≤", 300,
+     "paste of 10M lines into the memo: longest stretch, ms"),
+    ("line/1000000/type_at_end_longest_gap_ms", "≤", 300,
+     "a key at the end of a 1M-character line: longest stretch, ms"),
+    ("line/1000000/type_at_start_longest_gap_ms", "≤", 300,
+     "a key at the start of a 1M-character line: longest stretch, ms"),
+    ("line/10000000/type_at_end_longest_gap_ms", "≤", 1000,
+     "a key at the end of a 10M-character line: longest stretch, ms"),
+    ("line/10000000/type_at_start_longest_gap_ms", "≤", 1000,
+     "a key at the start of a 10M-character line: longest stretch, ms"),
     ("burst/growth_mib", "≤", 100, "resident memory after a burst of clicks, minus before, MiB"),
     ("panel/1000000/cost", "≤", 0.10, "shown progress panel over none, HeapSortArray 1M numbers"),
     ("engine/int32/1000000/vs_heap", "≤", 2.2, "engine ÷ make_heap+sort_heap, 1M 32-bit ints"),
@@ -46,17 +71,27 @@ TARGETS = [
 ]
 
 # What a full run measures; --quick keeps small sizes, to check that the whole chain works.
+# "large" is the size where the clicks run beside GNU sort alone (vim takes minutes there), and
+# where select all, copy, undo, redo and a paste are timed once; "line" the lengths of one line.
 FULL = {"sizes": [10_000, 100_000, 1_000_000], "repetitions": 5, "engine_sizes": "",
-        "paste_lines": 1_000_000, "burst": (200_000, 180), "panel_lines": 1_000_000}
+        "paste_lines": 1_000_000, "burst": (200_000, 180), "panel_lines": 1_000_000,
+        "large": (10_000_000, 2), "line": [1_000_000, 10_000_000]}
 QUICK = {"sizes": [10_000, 100_000], "repetitions": 2, "engine_sizes": "/(10000|100000)(/|$)",
-         "paste_lines": 100_000, "burst": (20_000, 20), "panel_lines": 100_000}
+         "paste_lines": 100_000, "burst": (20_000, 20), "panel_lines": 100_000,
+         "large": (50_000, 2), "line": [100_000]}
 REPETITIONS_AT_1M = 3  # fewer pairs where one click takes seconds
+LARGE_COMMANDS = ["integer", "strings"]
 
 COMMANDS = {  # command: (button caption, input, GNU sort's arguments, vim's sort command)
     "integer": ("Integer排序", "ints", ["sort", "-n"], "sort n"),
     "short": ("Short排序", "ints", ["sort", "-n"], "sort n"),
     "strings": ("Strings排序", "strings", ["sort"], "sort"),
 }
+# What a user does besides a click, as window_driver edits and line time it: step: caption.
+EDIT_STEPS = {"select_all": "Ctrl+A", "copy": "Ctrl+C", "click": f"{STR} click",
+              "undo": "Ctrl+Z of the click", "redo": "Ctrl+Y of the click"}
+LINE_STEPS = {"first_paint": "One line: first paint", "type_at_end": "One line: a key at its end",
+              "type_at_start": "One line: a key at its start"}
 SEED = 20240607
 BEGIN, END = "<!-- figures: begin -->", "<!-- figures: end -->"
 
@@ -71,19 +106,22 @@ def median(values):
 
 
 def write_inputs(work, sizes):
-    """Random 32-bit integers, and lines of 10 to 40 printable ASCII characters, seeded."""
+    """Random 32-bit integers, and lines of 10 to 40 printable ASCII characters, seeded. Written
+    line by line: the joined text of ten million lines would hold a gigabyte here."""
     files = {}
     for lines in sizes:
         rng = random.Random(SEED + lines)
         files["ints", lines] = work / f"ints_{lines}.txt"
         files["strings", lines] = work / f"strings_10-40_{lines}.txt"
         if not files["ints", lines].exists():
-            files["ints", lines].write_text(
-                "".join(f"{rng.getrandbits(32) - 2**31}\n" for _ in range(lines)))
+            with files["ints", lines].open("w") as out:
+                for _ in range(lines):
+                    out.write(f"{rng.getrandbits(32) - 2**31}\n")
         if not files["strings", lines].exists():
             alphabet = [chr(c) for c in range(0x20, 0x7F)]
-            files["strings", lines].write_text("".join(
-                "".join(rng.choices(alphabet, k=rng.randint(10, 40))) + "\n" for _ in range(lines)))
+            with files["strings", lines].open("w") as out:
+                for _ in range(lines):
+                    out.write("".join(rng.choices(alphabet, k=rng.randint(10, 40))) + "\n")
     return files
 
 
@@ -136,34 +174,48 @@ def run_peer(args, **kwargs):
     return ms
 
 
-def run_window_commands(driver, files, work, config):
-    """{(command, lines): [{"click", "sort_ms", "vim_ms"}]}: the three take turns at going first."""
+def run_window_commands(driver, files, work, lines, repetitions, commands, vim=True):
+    """{(command, lines): [{"click", "sort_ms", "vim_ms"}]}: the click and its peers take turns
+    at going first; without vim, "vim_ms" is left out."""
     runs = {}
-    for lines in config["sizes"]:
-        repetitions = REPETITIONS_AT_1M if lines >= 1_000_000 else config["repetitions"]
-        for command, (_, kind, sort_args, vim_sort) in COMMANDS.items():
-            path, copy = files[kind, lines], work / f"vim_{kind}_{lines}.txt"
-            runs[command, lines] = []
-            for rep in range(repetitions):
-                run = {}
-                steps = [("click", lambda: run_driver(driver, "click", command, path)),
-                         ("sort_ms", lambda: run_peer(sort_args + [str(path), "-o", os.devnull],
-                                                      env=dict(os.environ, LC_ALL="C"))),
-                         ("vim_ms", lambda: run_peer(["vim", "-u", "NONE", "-N", "-es",
-                                                      f"+{vim_sort}", "+wq", str(copy)]))]
-                for name, step in steps[rep % 3:] + steps[:rep % 3]:
-                    if name == "vim_ms":
-                        shutil.copyfile(path, copy)
-                    run[name] = step()
-                runs[command, lines].append(run)
-                log(f"{command} {lines}: click {run['click'].get('click_ms', 0):.0f} ms, "
-                    f"sort {run['sort_ms']:.0f} ms, vim {run['vim_ms']:.0f} ms")
+    for command in commands:
+        _, kind, sort_args, vim_sort = COMMANDS[command]
+        path, copy = files[kind, lines], work / f"vim_{kind}_{lines}.txt"
+        runs[command, lines] = []
+        for rep in range(repetitions):
+            run = {}
+            steps = [("click", lambda: run_driver(driver, "click", command, path)),
+                     ("sort_ms", lambda: run_peer(sort_args + [str(path), "-o", os.devnull],
+                                                  env=dict(os.environ, LC_ALL="C"))),
+                     ("vim_ms", lambda: run_peer(["vim", "-u", "NONE", "-N", "-es",
+                                                  f"+{vim_sort}", "+wq", str(copy)]))]
+            steps = steps if vim else steps[:2]  # vim last, so it drops out whole
+            turn = rep % len(steps)
+            for name, step in steps[turn:] + steps[:turn]:
+                if name == "vim_ms":
+                    shutil.copyfile(path, copy)
+                run[name] = step()
+            runs[command, lines].append(run)
+            log(f"{command} {lines}: click {run['click'].get('click_ms', 0):.0f} ms, "
+                f"sort {run['sort_ms']:.0f} ms" +
+                (f", vim {run['vim_ms']:.0f} ms" if vim else ""))
     return runs
 
 
-def figures(runs, pastes, burst, engine, panel):
-    """Every reported figure by name: "command/lines/what", "paste/lines/what", "burst/what",
-    "panel/lines/cost", "engine/family/n/vs_heap"."""
+def good_count(results):
+    return f"{sum(r['ok'] for r in results)}/{len(results)}"
+
+
+def step_figures(prefix, results, steps):
+    """Each step's medians over the good results: "prefix/step_ms", "prefix/step_longest_gap_ms"."""
+    good = [r for r in results if r["ok"]]
+    return {f"{prefix}/{step}_{what}": median([r.get(f"{step}_{what}") for r in good])
+            for step in steps for what in ("ms", "longest_gap_ms")}
+
+
+def figures(runs, pastes, edits, line, burst, engine, panel):
+    """Every reported figure by name: "command/lines/what", "paste/lines/what", "edits/lines/what",
+    "line/characters/what", "burst/what", "panel/lines/cost", "engine/family/n/vs_heap"."""
     out = {}
     for (command, lines), reps in runs.items():
         good = [r for r in reps if r["click"]["ok"]]
@@ -174,13 +226,19 @@ def figures(runs, pastes, burst, engine, panel):
             out[key + field] = median([r["click"].get(field) for r in good])
         out[key + "peak_mib"] = median([r["click"]["peak_click_kib"] / 1024 for r in good])
         out[key + "gnu_sort_ms"] = median([r["sort_ms"] for r in reps])
-        out[key + "vim_ms"] = median([r["vim_ms"] for r in reps])
+        out[key + "vim_ms"] = median([r.get("vim_ms") for r in reps])
         out[key + "vs_sort"] = median([r["click"]["click_ms"] / r["sort_ms"] for r in good])
-        out[key + "vs_vim"] = median([r["click"]["click_ms"] / r["vim_ms"] for r in good])
+        out[key + "vs_vim"] = median([r["click"]["click_ms"] / r["vim_ms"] for r in good
+                                      if "vim_ms" in r])
     for lines, results in pastes.items():
-        good = [r for r in results if r["ok"]]
-        out[f"paste/{lines}/paste_ms"] = median([r["paste_ms"] for r in good])
-        out[f"paste/{lines}/pasted"] = f"{len(good)}/{len(results)}"
+        out |= step_figures(f"paste/{lines}", results, ["paste"])
+        out[f"paste/{lines}/pasted"] = good_count(results)
+    for lines, results in edits.items():
+        out |= step_figures(f"edits/{lines}", results, EDIT_STEPS)
+        out[f"edits/{lines}/done"] = good_count(results)
+    for characters, results in line.items():
+        out |= step_figures(f"line/{characters}", results, LINE_STEPS)
+        out[f"line/{characters}/done"] = good_count(results)
     if burst and burst["ok"]:
         out["burst/before_mib"] = burst["rss_before_kib"] / 1024
         out["burst/after_mib"] = burst["rss_after_kib"] / 1024
@@ -226,19 +284,36 @@ def targets_table(figs):
     return "\n".join(rows)
 
 
-def window_table(figs, sizes):
+def window_table(figs, sizes, commands=COMMANDS, vim=True):
     columns = [("click_ms", "Click ms"), ("readout_ms", "Read-out"), ("sort_ms", "Sort"),
                ("writeback_ms", "Write-back"), ("repaint_after_ms", "Repaint after"),
                ("longest_gap_ms", "Longest stretch ms"),
                ("longest_gap_sort_ms", "… in sort phase"), ("peak_mib", "Peak MiB"),
                ("gnu_sort_ms", "GNU sort ms"), ("vs_sort", "÷ GNU sort"), ("vim_ms", "vim ms"),
                ("vs_vim", "÷ vim"), ("sorted", "Sorted runs")]
+    columns = [c for c in columns if vim or "vim" not in c[0]]
     rows = ["| Command | Lines | " + " | ".join(title for _, title in columns) + " |",
             "|" + " --- |" * (len(columns) + 2)]
-    for command, (caption, *_) in COMMANDS.items():
+    for command in commands:
         for lines in sizes:
             cells = [fmt(figs.get(f"{command}/{lines}/{field}")) for field, _ in columns]
-            rows.append(f"| {caption} | {lines:,} | " + " | ".join(cells) + " |")
+            rows.append(f"| {COMMANDS[command][0]} | {lines:,} | " + " | ".join(cells) + " |")
+    return "\n".join(rows)
+
+
+def steps_table(figs, config):
+    """The large edits, the large paste and the long lines: each step's time and longest stretch."""
+    lines = config["large"][0]
+    steps = [(f"edits/{lines}/{step}", caption, f"{lines:,} lines", f"edits/{lines}/done")
+             for step, caption in EDIT_STEPS.items()]
+    steps.append((f"paste/{lines}/paste", "Ctrl+V of numbers into the memo", f"{lines:,} lines",
+                  f"paste/{lines}/pasted"))
+    steps += [(f"line/{n}/{step}", caption, f"{n:,} characters", f"line/{n}/done")
+              for n in config["line"] for step, caption in LINE_STEPS.items()]
+    rows = ["| Step | Size | ms | Longest stretch ms | Good runs |", "| --- | --- | --- | --- | --- |"]
+    for prefix, caption, size, done in steps:
+        rows.append(f"| {caption} | {size} | {fmt(figs.get(prefix + '_ms'))} | "
+                    f"{fmt(figs.get(prefix + '_longest_gap_ms'))} | {fmt(figs.get(done))} |")
     return "\n".join(rows)
 
 
@@ -330,6 +405,15 @@ Paste of {paste_lines:,} lines: {fmt(figs.get(f'paste/{paste_lines}/paste_ms'))}
 {burst}. Shown progress panel over none, HeapSortArray on {config['panel_lines']:,} numbers:
 {fmt(figs.get(f"panel/{config['panel_lines']}/cost"), "cost")}.
 
+### At {config['large'][0]:,} lines
+
+The two commands beside GNU sort alone; then, one process each, what a user does around a click
+in the rich edit, a paste of numbers into the memo, and one long line in the memo.
+
+{window_table(figs, [config['large'][0]], LARGE_COMMANDS, vim=False)}
+
+{steps_table(figs, config)}
+
 ### Engine
 
 {engine_table(facts['engine'])}
@@ -369,7 +453,8 @@ def main():
              "cpu": next((line.split(":", 1)[1].strip() for line in
                           Path("/proc/cpuinfo").read_text().splitlines()
                           if line.startswith("model name")), "unknown")}
-    sizes = sorted(set(config["sizes"]) | {config["paste_lines"], config["burst"][0]})
+    large, large_repetitions = config["large"]
+    sizes = sorted(set(config["sizes"]) | {config["paste_lines"], config["burst"][0], large})
     files = write_inputs(work, sizes)
 
     log("engine suite")
@@ -392,23 +477,32 @@ def main():
                        f"^BM_ProgressPanel/.*/{config['panel_lines']}/", 5)
 
     driver = args.build / "benchmarks/window_driver"
-    runs = run_window_commands(driver, files, work, config)
+    runs = {}
+    for lines in config["sizes"]:
+        repetitions = REPETITIONS_AT_1M if lines >= 1_000_000 else config["repetitions"]
+        runs |= run_window_commands(driver, files, work, lines, repetitions, COMMANDS)
+    runs |= run_window_commands(driver, files, work, large, large_repetitions, LARGE_COMMANDS,
+                                vim=False)
     log("paste")
     paste_file = files["ints", config["paste_lines"]]
     pastes = {config["paste_lines"]: [run_driver(driver, "paste", paste_file)
-                                      for _ in range(REPETITIONS_AT_1M)]}
+                                      for _ in range(REPETITIONS_AT_1M)],
+              large: [run_driver(driver, "paste", files["ints", large])]}
+    log("edits and long lines")
+    edits = {large: [run_driver(driver, "edits", "strings", files["strings", large])]}
+    line = {n: [run_driver(driver, "line", n)] for n in config["line"]}
     burst = None
     if args.burst:
         log("burst")
         lines, clicks = config["burst"]
         burst = run_driver(driver, "burst", files["ints", lines], clicks)
 
-    figs = figures(runs, pastes, burst, facts["engine"], panel)
+    figs = figures(runs, pastes, edits, line, burst, facts["engine"], panel)
     facts["load_end"] = " ".join(f"{x:.1f}" for x in os.getloadavg())
     facts["minutes"] = (time.time() - started) / 60
     (work / "results.json").write_text(json.dumps(
         {"figures": figs, "runs": {f"{c}/{n}": r for (c, n), r in runs.items()},
-         "pastes": pastes, "burst": burst}, indent=1))
+         "pastes": pastes, "edits": edits, "line": line, "burst": burst}, indent=1))
     write_plot(out / "benchmarks.png", figs,
                f"Targets, {facts['date']}{' (quick run: small sizes)' if args.quick else ''}")
     (out / "BENCHMARKS.md").write_text(replace_figures(
