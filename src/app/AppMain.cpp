@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppMain.h"
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +73,44 @@ class DisplayOpening {
   QtMessageHandler usual_;
 };
 
+// Whether the connection to the X display has broken: the server ended, or killed this client as
+// xkill does. False on other platforms.
+bool XConnectionBroken() {
+  const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (application == nullptr) return false;
+  const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr && xcb_connection_has_error(x11->connection()) != 0;
+}
+
+// While the message loop runs, idle or inside a command: should the connection to the X display
+// break, Qt's X11 platform writes a line of its own and calls exit(1) from inside the loop, and
+// exit's teardown would run under the live loop and its widgets. The watch sees Qt's line first:
+// it says what happened on one line of its own instead, and ends the process at once with status
+// 1, running nothing more (no teardown, no leak check: what is left is the system's to reclaim).
+// Every other message goes on to the usual handler. A Wayland compositor that goes away already
+// ends the process with Qt's own line and status 1, past any handler.
+class DisplayLossWatch {
+ public:
+  DisplayLossWatch() { usual() = qInstallMessageHandler(&Watch); }
+  ~DisplayLossWatch() { qInstallMessageHandler(usual()); }
+  DisplayLossWatch(const DisplayLossWatch&) = delete;
+  DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
+
+ private:
+  static QtMessageHandler& usual() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+  }
+  static void Watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (XConnectionBroken()) {
+      std::fprintf(stderr, "heapsort-demo: lost the connection to the display \"%s\"\n",
+                   qgetenv("DISPLAY").constData());
+      std::_Exit(1);
+    }
+    usual()(type, context, text);
+  }
+};
+
 // The exception being handled as the Exception to show.
 Exception StartUpFailure() {
   try {
@@ -108,6 +148,7 @@ int AppMain() {
     }
     Application->SetMainFormOnTaskBar(true);
     Application->CreateForm(&Form2);
+    const DisplayLossWatch watch;
     Application->Run();
   } catch (...) {
     ShowStartUpFailure();

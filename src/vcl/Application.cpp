@@ -52,9 +52,13 @@ class GuardedApplication final : public QApplication {
   bool reporting_ = false;
 };
 
+// Never destroyed: the program's entry tears the application down with Shutdown. Qt's X11
+// platform calls exit() from inside the message loop when its connection breaks, and a teardown
+// from static destruction would then destroy the widgets and Qt's application under the running
+// loop. Left alone, the application stays reachable from Application until the process is gone.
 TApplication& TheApplication() {
-  static TApplication application;
-  return application;
+  static auto* application = new TApplication;
+  return *application;
 }
 
 // Qt keeps references to argc and argv for the application's lifetime.

@@ -42,8 +42,9 @@ class TApplication : public TComponent {
   // called. Returns at once when no Qt application or no main form exists.
   void Run();
   // Destroys the forms, then the Qt application if Initialize created it. The program's entry
-  // calls it once start-up has returned: widgets cannot outlive Qt's own globals, which static
-  // destruction may already have taken.
+  // calls it once start-up has returned; it is the one application's only teardown, since static
+  // destruction leaves that alone (see Application). Widgets cannot outlive Qt's own globals,
+  // which static destruction takes.
   void Shutdown();
   // Asks the message loop to end; it ends once the event being handled returns.
   void Terminate();
@@ -91,7 +92,8 @@ class TApplication : public TComponent {
   TExceptionEvent onException_;
 };
 
-// The one application object; it exists for the program's whole run.
+// The one application object; it exists for the program's whole run and is never destroyed, so
+// an exit() from inside the message loop cannot take the loop's widgets down under it.
 extern TApplication* Application;
 
 // Runs an event handler for sender. No exception leaves it: one that leaves the handler goes to
