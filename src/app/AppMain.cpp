@@ -30,18 +30,38 @@ bool HasGraphicalSession() {
          !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-// The display Qt is about to open, as the user set it.
-QByteArray DisplayName() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  const bool wayland = platform.startsWith("wayland") ||
-                       (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"));
-  return wayland ? "Wayland display \"" + qgetenv("WAYLAND_DISPLAY") + '"'
-                 : "display \"" + qgetenv("DISPLAY") + '"';
+// One platform Qt tries, as the start-up error names it: an X or Wayland display by the name the
+// user set for it, or else the platform plugin, which then could not be loaded.
+QByteArray WhatFailsToOpen(const QByteArray& platform) {
+  if (platform == "xcb") return "open the display \"" + qgetenv("DISPLAY") + '"';
+  if (platform.startsWith("wayland"))
+    return "open the Wayland display \"" + qgetenv("WAYLAND_DISPLAY") + '"';
+  return "load the platform plugin \"" + platform + '"';
+}
+
+// What Qt tried to open, as the user set it: each platform QT_QPA_PLATFORM lists (names
+// separated by ';', each with its options after ':'), or else each display that is set, as Qt
+// tries the Wayland display and the X display in turn. Joined with " or ".
+QByteArray WhatFailedToOpen() {
+  QByteArrayList platforms;
+  const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+  for (const QByteArray& entry : chosen.split(';')) {
+    const QByteArray platform = entry.split(':').constFirst().trimmed();
+    if (!platform.isEmpty()) platforms << platform;
+  }
+  if (platforms.isEmpty()) {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) platforms << "xcb";
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) platforms << "wayland";
+    if (platforms.isEmpty()) platforms << "xcb";  // Qt's own choice when nothing says otherwise
+  }
+  QByteArrayList tried;
+  for (const QByteArray& platform : platforms) tried << WhatFailsToOpen(platform);
+  return tried.join(" or ");
 }
 
 // While Qt opens the display: its complaints are held back, and a display it cannot open ends
-// the program with one line that names it and status 1, instead of Qt's abort with advice to
-// reinstall. Once the display is open, what was held back goes to the usual handler.
+// the program with one line that names what was tried and status 1, instead of Qt's abort with
+// advice to reinstall. Once the display is open, what was held back goes to the usual handler.
 class DisplayOpening {
  public:
   DisplayOpening() : usual_(qInstallMessageHandler(&Hold)) {}
@@ -64,7 +84,7 @@ class DisplayOpening {
   }
   static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtFatalMsg) {
-      std::fprintf(stderr, "heapsort-demo: cannot open the %s\n", DisplayName().constData());
+      std::fprintf(stderr, "heapsort-demo: cannot %s\n", WhatFailedToOpen().constData());
       std::_Exit(1);
     }
     held().push_back({type, text});

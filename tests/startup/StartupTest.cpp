@@ -259,9 +259,9 @@ TEST(StartUp, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
   }
 }
 
-// The installed program, started with a display set that is not there: one line that names it,
-// and status 1.
-TEST(StartUp, AnUnreachableDisplayIsNamedOnOneLineAndTheProgramExitsWithOne) {
+// The installed program, started with displays set that are not there, or a platform plugin
+// that does not exist: one line that names everything that was tried, and status 1.
+TEST(StartUp, WhatCouldNotBeOpenedIsNamedOnOneLineAndTheProgramExitsWithOne) {
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, const char*>> variables;
@@ -275,6 +275,15 @@ TEST(StartUp, AnUnreachableDisplayIsNamedOnOneLineAndTheProgramExitsWithOne) {
       {"Wayland chosen",
        {{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-gone"}, {"QT_QPA_PLATFORM", "wayland"}},
        "Wayland display \"wayland-gone\""},
+      {"both displays",
+       {{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-gone"}},
+       "cannot open the display \":99\" or open the Wayland display \"wayland-gone\""},
+      {"no such platform plugin",
+       {{"DISPLAY", ":99"}, {"QT_QPA_PLATFORM", "bogus"}},
+       "cannot load the platform plugin \"bogus\""},
+      {"a list of platforms",
+       {{"DISPLAY", ":99"}, {"QT_QPA_PLATFORM", "bogus;xcb:nograb"}},
+       "cannot load the platform plugin \"bogus\" or open the display \":99\""},
   };
   int argc = 1;
   char name[] = "startup_tests";
