@@ -108,7 +108,7 @@ bool XConnectionBroken() {
 // it says what happened on one line of its own instead, and ends the process at once with status
 // 1, running nothing more (no teardown, no leak check: what is left is the system's to reclaim).
 // Every other message goes on to the usual handler. A Wayland compositor that goes away already
-// ends the process with Qt's own line and status 1, past any handler.
+// ends the process cleanly, with Qt's own line and status 1.
 class DisplayLossWatch {
  public:
   DisplayLossWatch() { usual() = qInstallMessageHandler(&Watch); }

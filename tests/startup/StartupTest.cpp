@@ -435,7 +435,7 @@ TEST(DisplayLoss, TheProgramEndsWithOneLineAndStatusOne) {
     program.setProcessEnvironment(OnXDisplay(x.Display(), runtime));
     program.start(QStringLiteral(DISPLAY_LOSS_PROBE), test.step);
 
-    const QDeadlineTimer deadline(120000);
+    const QDeadlineTimer deadline(60000);
     const QByteArray running = NextLine(program, deadline);
     ASSERT_TRUE(running.startsWith("running ")) << "the window did not come up: " << running.data()
                                                 << program.readAllStandardError().data();
