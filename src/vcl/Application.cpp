@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Form.h"
 
@@ -106,8 +107,23 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
   if (QCoreApplication::instance() == nullptr || mainForm_ == nullptr || terminated_) return;
+  // Handlers registered later run earlier: this one before the leak checker's, registered at
+  // start. Should there be no room to register it, an exit() from the loop still finds the
+  // application left alone by static destruction.
+  [[maybe_unused]] static const int atExit = std::atexit(&EndAtOnceIfLooping);
   mainForm_->Show();
+  struct Looping {
+    explicit Looping(bool& looping) : looping_(looping) { looping_ = true; }
+    ~Looping() { looping_ = false; }
+    bool& looping_;
+  } looping(looping_);
   QApplication::exec();
+}
+
+void TApplication::EndAtOnceIfLooping() noexcept {
+  if (!Application->looping_) return;
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 void TApplication::Terminate() {

@@ -456,9 +456,10 @@ TEST(DisplayLoss, TheProgramEndsWithOneLineAndStatusOne) {
   }
 }
 
-// Qt's X11 platform calls exit(1) from inside the message loop; whatever exit then tears down must
-// leave the loop's widgets alone. Also for the leak checker of a sanitizer build: nothing to say.
-TEST(DisplayLoss, AnExitFromInsideTheMessageLoopEndsQuietlyWithItsStatus) {
+// Qt's platform plugins call exit(1) from inside the message loop when their connection is gone;
+// nothing may then be torn down under the loop, and in a sanitizer build the leak checker must not
+// report the state the running loop still holds.
+TEST(DisplayLoss, AnExitFromInsideTheMessageLoopEndsQuietlyWithStatusOne) {
   int argc = 1;
   char name[] = "startup_tests";
   char* argv[] = {name, nullptr};
