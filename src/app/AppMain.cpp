@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppMain.h"
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -28,18 +30,38 @@ bool HasGraphicalSession() {
          !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-// The display Qt is about to open, as the user set it.
-QByteArray DisplayName() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  const bool wayland = platform.startsWith("wayland") ||
-                       (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"));
-  return wayland ? "Wayland display \"" + qgetenv("WAYLAND_DISPLAY") + '"'
-                 : "display \"" + qgetenv("DISPLAY") + '"';
+// One platform Qt tries, as the start-up error names it: an X or Wayland display by the name the
+// user set for it, or else the platform plugin, which then could not be loaded.
+QByteArray WhatFailsToOpen(const QByteArray& platform) {
+  if (platform == "xcb") return "open the display \"" + qgetenv("DISPLAY") + '"';
+  if (platform.startsWith("wayland"))
+    return "open the Wayland display \"" + qgetenv("WAYLAND_DISPLAY") + '"';
+  return "load the platform plugin \"" + platform + '"';
+}
+
+// What Qt tried to open, as the user set it: each platform QT_QPA_PLATFORM lists (names
+// separated by ';', each with its options after ':'), or else each display that is set, as Qt
+// tries the Wayland display and the X display in turn. Joined with " or ".
+QByteArray WhatFailedToOpen() {
+  QByteArrayList platforms;
+  const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+  for (const QByteArray& entry : chosen.split(';')) {
+    const QByteArray platform = entry.split(':').constFirst().trimmed();
+    if (!platform.isEmpty()) platforms << platform;
+  }
+  if (platforms.isEmpty()) {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) platforms << "xcb";
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) platforms << "wayland";
+    if (platforms.isEmpty()) platforms << "xcb";  // Qt's own choice when nothing says otherwise
+  }
+  QByteArrayList tried;
+  for (const QByteArray& platform : platforms) tried << WhatFailsToOpen(platform);
+  return tried.join(" or ");
 }
 
 // While Qt opens the display: its complaints are held back, and a display it cannot open ends
-// the program with one line that names it and status 1, instead of Qt's abort with advice to
-// reinstall. Once the display is open, what was held back goes to the usual handler.
+// the program with one line that names what was tried and status 1, instead of Qt's abort with
+// advice to reinstall. Once the display is open, what was held back goes to the usual handler.
 class DisplayOpening {
  public:
   DisplayOpening() : usual_(qInstallMessageHandler(&Hold)) {}
@@ -62,13 +84,51 @@ class DisplayOpening {
   }
   static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtFatalMsg) {
-      std::fprintf(stderr, "heapsort-demo: cannot open the %s\n", DisplayName().constData());
+      std::fprintf(stderr, "heapsort-demo: cannot %s\n", WhatFailedToOpen().constData());
       std::_Exit(1);
     }
     held().push_back({type, text});
   }
 
   QtMessageHandler usual_;
+};
+
+// Whether the connection to the X display has broken: the server ended, or killed this client as
+// xkill does. False on other platforms.
+bool XConnectionBroken() {
+  const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (application == nullptr) return false;
+  const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr && xcb_connection_has_error(x11->connection()) != 0;
+}
+
+// While the message loop runs, idle or inside a command: should the connection to the X display
+// break, Qt's X11 platform writes a line of its own and calls exit(1) from inside the loop, and
+// exit's teardown would run under the live loop and its widgets. The watch sees Qt's line first:
+// it says what happened on one line of its own instead, and ends the process at once with status
+// 1, running nothing more (no teardown, no leak check: what is left is the system's to reclaim).
+// Every other message goes on to the usual handler. A Wayland compositor that goes away already
+// ends the process cleanly, with Qt's own line and status 1.
+class DisplayLossWatch {
+ public:
+  DisplayLossWatch() { usual() = qInstallMessageHandler(&Watch); }
+  ~DisplayLossWatch() { qInstallMessageHandler(usual()); }
+  DisplayLossWatch(const DisplayLossWatch&) = delete;
+  DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
+
+ private:
+  static QtMessageHandler& usual() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+  }
+  static void Watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (XConnectionBroken()) {
+      std::fprintf(stderr, "heapsort-demo: lost the connection to the display \"%s\"\n",
+                   qgetenv("DISPLAY").constData());
+      std::_Exit(1);
+    }
+    usual()(type, context, text);
+  }
 };
 
 // The exception being handled as the Exception to show.
@@ -108,6 +168,7 @@ int AppMain() {
     }
     Application->SetMainFormOnTaskBar(true);
     Application->CreateForm(&Form2);
+    const DisplayLossWatch watch;
     Application->Run();
   } catch (...) {
     ShowStartUpFailure();

@@ -10,6 +10,7 @@
 #include <QTranslator>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 
 #include "Form.h"
@@ -54,9 +55,13 @@ class GuardedApplication final : public QApplication {
   bool reporting_ = false;
 };
 
+// Never destroyed: the program's entry tears the application down with Shutdown. Qt's X11
+// platform calls exit() from inside the message loop when its connection breaks, and a teardown
+// from static destruction would then destroy the widgets and Qt's application under the running
+// loop. Left alone, the application stays reachable from Application until the process is gone.
 TApplication& TheApplication() {
-  static TApplication application;
-  return application;
+  static auto* application = new TApplication;
+  return *application;
 }
 
 // Qt keeps references to argc and argv for the application's lifetime.
@@ -104,8 +109,23 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
   if (QCoreApplication::instance() == nullptr || mainForm_ == nullptr || terminated_) return;
+  // Handlers registered later run earlier: this one before the leak checker's, registered at
+  // start. Should there be no room to register it, an exit() from the loop still finds the
+  // application left alone by static destruction.
+  [[maybe_unused]] static const int atExit = std::atexit(&EndAtOnceIfLooping);
   mainForm_->Show();
+  struct Looping {
+    explicit Looping(bool& looping) : looping_(looping) { looping_ = true; }
+    ~Looping() { looping_ = false; }
+    bool& looping_;
+  } looping(looping_);
   QApplication::exec();
+}
+
+void TApplication::EndAtOnceIfLooping() noexcept {
+  if (!Application->looping_) return;
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 void TApplication::Terminate() {

@@ -39,11 +39,15 @@ class TApplication : public TComponent {
   }
 
   // Shows the main form and processes events until the last window closes or Terminate is
-  // called. Returns at once when no Qt application or no main form exists.
+  // called. Returns at once when no Qt application or no main form exists. A call of exit()
+  // while the loop runs ends the process at once with status 1, with nothing torn down: Qt's
+  // platform plugins call exit(1) from inside the loop when the window system's connection is
+  // gone, and neither the widgets nor the leak checker of a sanitizer build must run under it.
   void Run();
   // Destroys the forms, then the Qt application if Initialize created it. The program's entry
-  // calls it once start-up has returned: widgets cannot outlive Qt's own globals, which static
-  // destruction may already have taken.
+  // calls it once start-up has returned; it is the one application's only teardown, since static
+  // destruction leaves that alone (see Application). Widgets cannot outlive Qt's own globals,
+  // which static destruction takes.
   void Shutdown();
   // Asks the message loop to end; it ends once the event being handled returns.
   void Terminate();
@@ -86,6 +90,9 @@ class TApplication : public TComponent {
   friend void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept;
 
   void Report(TObject* sender, const Exception& error);
+  // Registered with atexit by the first Run: ends the process at once when exit() was called
+  // from inside the loop.
+  static void EndAtOnceIfLooping() noexcept;
 
   std::unique_ptr<QApplication> ownApplication_;
   std::unique_ptr<QTranslator> qtTexts_;      // installed in ownApplication_
@@ -93,11 +100,13 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   bool mainFormOnTaskBar_ = false;
   bool terminated_ = false;
+  bool looping_ = false;  // Run's loop is running
   int handlerDepth_ = 0;
   TExceptionEvent onException_;
 };
 
-// The one application object; it exists for the program's whole run.
+// The one application object; it exists for the program's whole run and is never destroyed, so
+// an exit() from inside the message loop cannot take the loop's widgets down under it.
 extern TApplication* Application;
 
 // Runs an event handler for sender. No exception leaves it: one that leaves the handler goes to

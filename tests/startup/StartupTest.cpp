@@ -2,6 +2,7 @@
 // Start-up runs once per process, so this suite has its own program, each test runs in a process
 // of its own, and the Qt application is made by start-up itself.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -256,9 +259,9 @@ TEST(StartUp, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
   }
 }
 
-// The installed program, started with a display set that is not there: one line that names it,
-// and status 1.
-TEST(StartUp, AnUnreachableDisplayIsNamedOnOneLineAndTheProgramExitsWithOne) {
+// The installed program, started with displays set that are not there, or a platform plugin
+// that does not exist: one line that names everything that was tried, and status 1.
+TEST(StartUp, WhatCouldNotBeOpenedIsNamedOnOneLineAndTheProgramExitsWithOne) {
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, const char*>> variables;
@@ -272,6 +275,15 @@ TEST(StartUp, AnUnreachableDisplayIsNamedOnOneLineAndTheProgramExitsWithOne) {
       {"Wayland chosen",
        {{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-gone"}, {"QT_QPA_PLATFORM", "wayland"}},
        "Wayland display \"wayland-gone\""},
+      {"both displays",
+       {{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-gone"}},
+       "cannot open the display \":99\" or open the Wayland display \"wayland-gone\""},
+      {"no such platform plugin",
+       {{"DISPLAY", ":99"}, {"QT_QPA_PLATFORM", "bogus"}},
+       "cannot load the platform plugin \"bogus\""},
+      {"a list of platforms",
+       {{"DISPLAY", ":99"}, {"QT_QPA_PLATFORM", "bogus;xcb:nograb"}},
+       "cannot load the platform plugin \"bogus\" or open the display \":99\""},
   };
   int argc = 1;
   char name[] = "startup_tests";
@@ -290,27 +302,70 @@ TEST(StartUp, AnUnreachableDisplayIsNamedOnOneLineAndTheProgramExitsWithOne) {
   }
 }
 
+// An X server of the test's own (Xvfb) on a free display, ended with the test at the latest.
+class XServer {
+ public:
+  static QString Program() { return QStandardPaths::findExecutable(QStringLiteral("Xvfb")); }
+
+  XServer() {
+    server_.start(Program(), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QDeadlineTimer deadline(StartMs);
+    while (!server_.canReadLine() &&
+           server_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+    }
+    const QByteArray number = server_.readLine().trimmed();
+    if (!number.isEmpty()) display_ = u':' + QString::fromLatin1(number);
+  }
+  ~XServer() { Stop(); }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // The display's name, as DISPLAY gives it; empty when the server did not start.
+  const QString& Display() const { return display_; }
+
+  // Ends the server and waits until it is gone.
+  void Stop() {
+    if (server_.state() == QProcess::NotRunning) return;
+    server_.terminate();
+    if (!server_.waitForFinished(StopMs)) {
+      server_.kill();
+      server_.waitForFinished(StopMs);
+    }
+  }
+
+ private:
+  static constexpr int StartMs = 60000;
+  static constexpr int StopMs = 30000;
+
+  QProcess server_;
+  QString display_;
+};
+
+// The environment of a program that is to open the X display and nothing else.
+QProcessEnvironment OnXDisplay(const QString& display, const QTemporaryDir& runtime) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* variable : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+    environment.remove(QString::fromLatin1(variable));
+  environment.insert(QStringLiteral("DISPLAY"), display);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  return environment;
+}
+
 // A stale Wayland socket name beside a working X display: the window opens on X.
 TEST(StartUp, AStaleWaylandDisplayBesideAWorkingXDisplayFallsBackToX) {
-  const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (server.isEmpty()) GTEST_SKIP() << "needs Xvfb (the packaging set installs it)";
+  if (XServer::Program().isEmpty()) GTEST_SKIP() << "needs Xvfb (the testing set installs it)";
   int argc = 1;
   char name[] = "startup_tests";
   char* argv[] = {name, nullptr};
   QCoreApplication application(argc, argv);
-  QProcess x;
-  x.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
-  ASSERT_TRUE(x.waitForReadyRead(20000)) << "Xvfb did not start";
-  const QString display = u':' + QString::fromLatin1(x.readAllStandardOutput()).trimmed();
+  XServer x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
   const QTemporaryDir runtime;
 
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  environment.insert(QStringLiteral("DISPLAY"), display);
+  QProcessEnvironment environment = OnXDisplay(x.Display(), runtime);
   environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-gone"));
   environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
   QProcess program;
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(HEAPSORT_PROGRAM), {});
@@ -318,8 +373,109 @@ TEST(StartUp, AStaleWaylandDisplayBesideAWorkingXDisplayFallsBackToX) {
                                               << program.readAllStandardError().toStdString();
   program.terminate();
   program.waitForFinished(10000);
-  x.terminate();
-  x.waitForFinished(10000);
+}
+
+// The next line the program writes on standard output, without its line break; empty when the
+// program ends or deadline passes first.
+QByteArray NextLine(QProcess& program, const QDeadlineTimer& deadline) {
+  while (!program.canReadLine()) {
+    if (!program.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) return {};
+  }
+  return program.readLine().trimmed();
+}
+
+// Kills the X client that owns window, as xkill does; false when the server would not. Until
+// the client has flushed its window's creation, the server does not know the window: that is
+// tried again.
+bool KillClientOwning(const QString& display, xcb_window_t window) {
+  xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
+  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> owner(connection,
+                                                                             &xcb_disconnect);
+  const QDeadlineTimer deadline(30000);
+  while (xcb_connection_has_error(connection) == 0 && !deadline.hasExpired()) {
+    const std::unique_ptr<xcb_generic_error_t, void (*)(void*)> error(
+        xcb_request_check(connection, xcb_kill_client_checked(connection, window)), &std::free);
+    if (error == nullptr) return true;
+    QTest::qWait(50);
+  }
+  return false;
+}
+
+// When the display goes from under the running window, idle or in the middle of a sort, the
+// program says so on one line and ends with status 1: no crash, whatever Qt's X11 platform does
+// on the way out.
+TEST(DisplayLoss, TheProgramEndsWithOneLineAndStatusOne) {
+  enum class Loss { ServerEnds, ClientKilled };
+  struct Case {
+    const char* name;
+    QStringList step;
+    Loss loss;
+  };
+  const Case cases[] = {
+      {"idle, the X server ends", {QStringLiteral("idle")}, Loss::ServerEnds},
+      {"idle, killed as xkill does", {QStringLiteral("idle")}, Loss::ClientKilled},
+      {"sorting, the X server ends",
+       {QStringLiteral("sort"), QStringLiteral("100000")},
+       Loss::ServerEnds},
+      {"sorting, killed as xkill does",
+       {QStringLiteral("sort"), QStringLiteral("100000")},
+       Loss::ClientKilled},
+  };
+  if (XServer::Program().isEmpty()) GTEST_SKIP() << "needs Xvfb (the testing set installs it)";
+  int argc = 1;
+  char name[] = "startup_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  const QTemporaryDir runtime;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    XServer x;
+    ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+    QProcess program;
+    program.setProcessEnvironment(OnXDisplay(x.Display(), runtime));
+    program.start(QStringLiteral(DISPLAY_LOSS_PROBE), test.step);
+
+    const QDeadlineTimer deadline(60000);
+    const QByteArray running = NextLine(program, deadline);
+    ASSERT_TRUE(running.startsWith("running ")) << "the window did not come up: " << running.data()
+                                                << program.readAllStandardError().data();
+    if (test.loss == Loss::ServerEnds) {
+      x.Stop();
+    } else {
+      ASSERT_TRUE(KillClientOwning(x.Display(), running.mid(8).toUInt()));
+    }
+    program.write("go\n");  // lets a sort that waits at its first report go on
+    ASSERT_TRUE(program.waitForFinished(static_cast<int>(deadline.remainingTime())))
+        << "the program did not end";
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
+              "heapsort-demo: lost the connection to the display \"" + x.Display() + "\"\n");
+    EXPECT_FALSE(program.readAllStandardOutput().contains("sorted")) << "the sort ran to its end";
+  }
+}
+
+// Qt's platform plugins call exit(1) from inside the message loop when their connection is gone;
+// nothing may then be torn down under the loop, and in a sanitizer build the leak checker must not
+// report the state the running loop still holds.
+TEST(DisplayLoss, AnExitFromInsideTheMessageLoopEndsQuietlyWithStatusOne) {
+  int argc = 1;
+  char name[] = "startup_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  const QTemporaryDir runtime;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(DISPLAY_LOSS_PROBE), {QStringLiteral("exit")});
+  ASSERT_TRUE(program.waitForFinished(120000)) << "the program did not end";
+
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_EQ(program.readAllStandardError().toStdString(), "");
 }
 
 }  // namespace
