@@ -257,16 +257,19 @@ void PrintPhases(const ClickRecord& click) {
       LongestGap(times, *sortStart + 1, *sortEnd + 1));
 }
 
-// Takes input over: the driver's own copy of the lines is let go before the click, so that the
-// click's peak memory is the program's alone.
+// Fills editor with input's lines and returns what they were. Takes input over: the driver's own
+// copy of the lines is let go, so that what is measured next is the program's memory alone.
+LinesSeen TakeLines(TCustomMemo& editor, UnicodeString input, Command command) {
+  editor.Lines()->SetText(input);
+  return SeeLines(input, command);
+}
+
 int RunClick(Command command, UnicodeString input) {
   std::unique_ptr<TForm2> form = ShownWindow();
   int errors = 0;
   Application->SetOnException([&errors](TObject*, const Exception&) { ++errors; });
   TCustomMemo* editor = EditorFor(*form, command);
-  editor->Lines()->SetText(input);
-  const LinesSeen before = SeeLines(input, command);
-  input = UnicodeString();
+  const LinesSeen before = TakeLines(*editor, std::move(input), command);
   Settle();
 
   const long rssBefore = StatusKib("VmRSS");
@@ -357,9 +360,7 @@ int RunEdits(Command command, UnicodeString input) {
   int errors = 0;
   Application->SetOnException([&errors](TObject*, const Exception&) { ++errors; });
   TCustomMemo* editor = EditorFor(*form, command);
-  editor->Lines()->SetText(input);
-  const LinesSeen before = SeeLines(input, command);
-  input = UnicodeString();
+  const LinesSeen before = TakeLines(*editor, std::move(input), command);
   QWidget* target = KeyTarget(*editor);
   Settle();
 
