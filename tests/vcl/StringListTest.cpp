@@ -164,7 +164,7 @@ TEST(StringListUtf8Text, SplitsDecodesAndKeepsTheWrittenForm) {
   const std::string_view bytes[] = {"\uFFFD\uFFFD", "\U0001F600", "a\0b"sv, "\xED\xA0\xBD"};
   ASSERT_EQ(list.Count(), 4);
   for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Utf8View(i), bytes[i]) << i;
-  EXPECT_EQ(list.Text(), TStrings::JoinLines(lines));
+  EXPECT_EQ(list.Text().View(), u"\uFFFD\uFFFD\r\n\U0001F600\r\na\0b\r\n\xD83D\r\n"sv);
   EXPECT_THROW(list.Utf8View(4), Exception);
 }
 
