@@ -37,16 +37,17 @@ struct Breaks {
 // The breaks of text, counted as ForEachLine splits at them; a text has at most count + 1 lines.
 template <class Char>
 Breaks CountBreaks(std::basic_string_view<Char> text) {
-  // Branch-free over every unit: this runs over whole texts of millions of lines.
+  // Branch-free over every unit, as this runs over whole texts of millions of lines; the pairs
+  // take a second pass only in texts with a CR, which the editors never write.
   std::size_t crs = 0;
   std::size_t lfs = 0;
-  std::size_t crLfs = 0;
-  Char previous = Char(0);
   for (const Char unit : text) {
     crs += unit == Char('\r');
     lfs += unit == Char('\n');
-    crLfs += previous == Char('\r') && unit == Char('\n');
-    previous = unit;
+  }
+  std::size_t crLfs = 0;
+  for (std::size_t k = 1; crs != 0 && k < text.size(); ++k) {
+    crLfs += text[k - 1] == Char('\r') && text[k] == Char('\n');
   }
   return {crs + lfs - crLfs, crLfs};
 }

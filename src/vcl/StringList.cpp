@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Exception.h"
+#include "Utf16Order.h"
 #include "Utf8.h"
 
 UnicodeString TStrings::Text() const {
