@@ -65,20 +65,18 @@ class THeapSort {
   enum class TNodeKeys { None, Descending32, Ascending32, Descending16 };
 
   static TNodeKeys KeysFor(THeapSortCompare compare, int itemSize);
-  void FillSlots();
-  template <class Ranks>
-  void SortWith(Ranks& ranking);
+  // The key of element k, as a rank that orders as Compare does.
+  std::uint32_t RankOf(std::size_t k) const;
 
   void* Data;
   int ItemSize;
   int Count;
-  TStatusPanel* Panel = nullptr;
   std::unique_ptr<std::byte[]> Temp;  // one element's bytes
-  THeapArray Heap;                    // the slots: element indices, or nodes of key and index
-  THeapArray Order;                   // output position -> element
   THeapSortCompare Compare;
   TNodeKeys Keys;
-  bool FarData;  // the elements span too much memory to stay in the caches
+  bool FarData;      // the elements span too much memory to stay in the caches
+  THeapArray Heap;   // the slots: element indices, or nodes of key and index
+  THeapArray Order;  // output position -> element
 };
 
 // Sorts the items of a string list in place; the list exchanges its items itself. The list must
@@ -94,17 +92,12 @@ class THeapSortStrings {
   void Sort(TStatusPanel* panel);
 
  private:
-  void FillSlots();
-  template <class Ranks>
-  void SortWith(Ranks& ranking);
-
   TStringList* List;
-  TStatusPanel* Panel = nullptr;
   int Count;
+  THeapSortStringsCompare Compare;
+  bool ByKeys;       // the slots carry the list's sort keys
   THeapArray Heap;   // the slots: item indices, or nodes of sort key and index
   THeapArray Order;  // output position -> item
-  THeapSortStringsCompare Compare;
-  bool ByKeys;  // the slots carry the list's sort keys
 };
 
 // Sorts count elements of itemSize bytes at data; a null compare selects a default comparator
