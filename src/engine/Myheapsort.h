@@ -57,7 +57,8 @@ class THeapSort {
   THeapSort(const THeapSort&) = delete;
   THeapSort& operator=(const THeapSort&) = delete;
 
-  // Sorts, reporting progress to panel unless it is null. One sorter serves one Sort.
+  // Sorts, reporting progress to panel unless it is null. A sorter may Sort again: each Sort
+  // sorts the data as they are then.
   void Sort(TStatusPanel* panel);
 
  private:
@@ -88,7 +89,8 @@ class THeapSortStrings {
   THeapSortStrings(const THeapSortStrings&) = delete;
   THeapSortStrings& operator=(const THeapSortStrings&) = delete;
 
-  // Sorts, reporting progress to panel unless it is null. One sorter serves one Sort.
+  // Sorts, reporting progress to panel unless it is null. A sorter may Sort again: each Sort
+  // sorts the items as they are then.
   void Sort(TStatusPanel* panel);
 
  private:

@@ -41,7 +41,7 @@ class TEditLines : public TStrings {
 
  private:
   // Writes each line that visitLines(visit) visits, followed by LF, in one replacement; the
-  // lines hold characters UTF-16 units, a break counted as one.
+  // lines hold `characters` UTF-16 units in all, each break counted as one.
   template <class VisitLines>
   void WriteLines(std::size_t characters, VisitLines visitLines);
   // The editor's characters, UTF-16 units, a line break counting as one.

@@ -113,8 +113,8 @@ TEST(DefaultCompareStrings, OrdersByUnsignedUtf16CodeUnits) {
       {u"\U0001F600", u"\uFFFD"},  // a surrogate pair sorts by its units, not its code point
       {std::u16string(u"a\0b", 3), std::u16string(u"a\0c", 3)},
       {u"a", std::u16string(u"a\0", 2)},
-      // The list decides most comparisons by the first four units, zero-padded, and compares
-      // the rest four units at a time.
+      // The list decides most comparisons by a key of each text's first eight bytes as it keeps
+      // them (UTF-8), zero-padded, and compares the rest eight bytes at a time.
       {std::u16string(u"ab\0", 3), std::u16string(u"ab\0\0", 4)},
       {std::u16string(u"abc\0", 4), std::u16string(u"abc\0\0", 5)},
       {std::u16string(u"\0\0\0\0", 4), u"\1"},

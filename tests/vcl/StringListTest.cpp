@@ -107,7 +107,8 @@ void ExpectCompareTextsAgreesWithTheTexts(const TStringList& list, const char* a
   }
 }
 
-// The list keeps a key per item beside the texts; each change must leave every key with its text.
+// CompareTexts reads each item's bytes where the list keeps them, by offset; each change must
+// leave every item pointing at its own text.
 TEST(StringListCompareTexts, AgreesWithTheTextsAfterEveryChange) {
   TObject object;
   TStringList list;
