@@ -10,6 +10,7 @@
 #include "engine/ComparatorSpy.h"
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
+#include "support/WorkedExample.h"
 #include "vcl/StringList.h"
 
 namespace {
@@ -94,12 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                        u"jusskkf", u"oi", u"ppp"}},
         // The integer example of the array sorter; both sorters share their phases, so this
         // also pins the array sorter's exchange sequence.
-        WorkedExample{"Numbers",
-                      {u"2", u"5", u"1", u"7", u"6", u"5", u"4", u"9", u"10", u"3", u"3"},
-                      CountingAscendingNumbers,
-                      25,
-                      {{0, 2}, {1, 2}, {2, 9}, {3, 10}, {4, 6}, {5, 9}, {6, 9}, {7, 9}, {8, 10}},
-                      {u"1", u"2", u"3", u"3", u"4", u"5", u"5", u"6", u"7", u"9", u"10"}}),
+        WorkedExample{"Numbers", worked_example::AsLines(worked_example::Values()),
+                      CountingAscendingNumbers, worked_example::Comparisons,
+                      worked_example::Exchanges(),
+                      worked_example::AsLines(worked_example::Ascending())}),
     CaseName());
 
 // Pairs in ascending code-unit order: the first text sorts before the second.
