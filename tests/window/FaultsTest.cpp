@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The commands when memory runs out at any of their large allocations, and under a burst of
-// queued clicks.
+// The commands' memory: what they do when it runs out at any of their large allocations, and the
+// arrays their sorts take; and the commands under a burst of queued clicks.
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QWindow>
@@ -11,6 +11,7 @@
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
 #include "support/QueuedClick.h"
+#include "support/WorkedExample.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -41,7 +42,7 @@ struct CommandCase {
   int button;  // 1 "Integer排序", 2 "Short排序", 3 "Strings排序"
 };
 
-class FailingAllocations : public WindowFixture, public testing::WithParamInterface<CommandCase> {
+class CommandFixture : public WindowFixture, public testing::WithParamInterface<CommandCase> {
  protected:
   TButton* Button() const {
     return GetParam().button == 1   ? form_->Button1
@@ -53,6 +54,8 @@ class FailingAllocations : public WindowFixture, public testing::WithParamInterf
                                   : static_cast<TCustomMemo*>(form_->Memo1);
   }
 };
+
+using FailingAllocations = CommandFixture;
 
 TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
   const std::vector<std::u16string> input = TestLines(12000, GetParam().button == 3);
@@ -94,10 +97,32 @@ TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
   EXPECT_TRUE(sortFailureReported);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, FailingAllocations,
-                         testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
-                                         CommandCase{"Strings", 3}),
-                         CaseName());
+const auto EveryCommand =
+    testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2}, CommandCase{"Strings", 3});
+
+INSTANTIATE_TEST_SUITE_P(Commands, FailingAllocations, EveryCommand, CaseName());
+
+using SortSlots = CommandFixture;
+
+// Each command's comparator is one the engine knows, so its heap slots keep each element's key
+// beside the index and rank without calling the comparator: at least twice as large as slots of
+// plain indices, which a comparator the engine did not recognise would get.
+TEST_P(SortSlots, CarryKeysBesideTheIndicesForEveryCommand) {
+  constexpr int Lines = 3000;
+  SetLines(Editor()->Lines(), TestLines(Lines, GetParam().button == 3));
+  std::vector<std::size_t> sizes;
+  {
+    const AlignedAllocations allocations;
+    Click(Button());
+    sizes = allocations.Sizes();
+  }
+  ASSERT_TRUE(reports_.empty());
+  ASSERT_FALSE(sizes.empty()) << "the sort took no aligned arrays";
+  constexpr std::size_t PlainSlots = Lines * sizeof(int);
+  EXPECT_GE(*std::max_element(sizes.begin(), sizes.end()), 2 * PlainSlots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SortSlots, EveryCommand, CaseName());
 
 using ClickBurst = WindowFixture;
 
@@ -129,8 +154,7 @@ TEST_F(ClickBurst, NestsNoDeeperThanTheBoundAndRunsEveryClick) {
   EXPECT_EQ(clicked, Clicks);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(deepest, TApplication::MaxNestedHandlers);
-  EXPECT_EQ(MemoLines(), (std::vector<std::u16string>{u"1", u"2", u"3", u"3", u"4", u"5", u"5",
-                                                      u"6", u"7", u"9", u"10"}))
+  EXPECT_EQ(MemoLines(), worked_example::AsLines(worked_example::Ascending()))
       << "the first click's command ends last";
   EXPECT_TRUE(reports_.empty());
 }
