@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/MessagePumpProbe.h"
+#include "support/TestLines.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -139,14 +140,12 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndADescriptionInTheWindowsTree) 
 
 TEST_F(Accessibility, TheProgressPanelSaysItsTextAndASortIsAnnouncedOnceWhenItEnds) {
   constexpr int Count = 20000;  // enough for reports in every phase
-  TStringList numbers;
-  for (int k = 0; k < Count; ++k) numbers.Add(UnicodeString::Format("%d", (k * 7919) % 10007));
   const QLabel* progress = PanelView(2);
   QAccessibleInterface* panel = Interface(progress);
 
   for (int run = 1; run <= 2; ++run) {  // the second run ends on the same text as the first
     SCOPED_TRACE(run);
-    form_->Memo1->Lines()->SetText(numbers.Text());
+    SetLines(form_->Memo1->Lines(), test_lines::Numbers(Count));
     Events().clear();
     int announcedDuringTheSort = 0;
     bool heardWhatIsShownEveryTime = true;  // the label redraws at most every 30 ms
@@ -205,9 +204,7 @@ TEST_F(Accessibility, AnEditorAnnouncesWhenItTurnsBusyAndWhenItIsEditableAgain) 
 
   // A command: busy by its first progress report, editable again when it ends; the other editor
   // is told nothing.
-  TStringList numbers;
-  for (int k = 0; k < 5000; ++k) numbers.Add(UnicodeString::Format("%d", (k * 7919) % 10007));
-  form_->Memo1->Lines()->SetText(numbers.Text());
+  SetLines(form_->Memo1->Lines(), test_lines::Numbers(5000));
   Events().clear();
   std::vector<bool> heardByTheFirstReport;
   MessagePumpProbe probe(form_->StatusBar1->Panels()->Items(2), [&] {

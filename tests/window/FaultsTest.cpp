@@ -11,6 +11,7 @@
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
 #include "support/QueuedClick.h"
+#include "support/TestLines.h"
 #include "support/WorkedExample.h"
 #include "window/WindowFixture.h"
 
@@ -19,23 +20,6 @@ namespace {
 // Large enough to leave out the many small allocations of Qt's own bookkeeping, small enough to
 // take every array and text buffer of a command on a few thousand lines.
 constexpr std::size_t LargeAllocation = 16 * 1024;
-
-// count lines of numbers of up to six digits, or of mixed-case words; long enough together that
-// the editors lay their new text out on a worker thread.
-std::vector<std::u16string> TestLines(int count, bool words) {
-  std::vector<std::u16string> lines;
-  unsigned state = 12345;
-  for (int k = 0; k < count; ++k) {
-    state = state * 1103515245u + 12345u;
-    const int value = static_cast<int>(state >> 8) % 2000001 - 1000000;
-    std::string text = std::to_string(value);
-    if (words) {
-      for (char& c : text) c = static_cast<char>((c == '-' ? 'q' : 'A' + (c - '0')) + (k % 2) * 32);
-    }
-    lines.emplace_back(text.begin(), text.end());
-  }
-  return lines;
-}
 
 struct CommandCase {
   const char* name;
@@ -58,7 +42,8 @@ class CommandFixture : public WindowFixture, public testing::WithParamInterface<
 using FailingAllocations = CommandFixture;
 
 TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
-  const std::vector<std::u16string> input = TestLines(12000, GetParam().button == 3);
+  const std::vector<std::u16string> input =
+      test_lines::NumbersOrWords(12000, GetParam().button == 3);
   SetLines(Editor()->Lines(), input);
   const QString original = PlainText(Editor());
   Click(Button());
@@ -109,7 +94,7 @@ using SortSlots = CommandFixture;
 // plain indices, which a comparator the engine did not recognise would get.
 TEST_P(SortSlots, CarryKeysBesideTheIndicesForEveryCommand) {
   constexpr int Lines = 3000;
-  SetLines(Editor()->Lines(), TestLines(Lines, GetParam().button == 3));
+  SetLines(Editor()->Lines(), test_lines::NumbersOrWords(Lines, GetParam().button == 3));
   std::vector<std::size_t> sizes;
   {
     const AlignedAllocations allocations;
@@ -136,9 +121,7 @@ TEST_F(ClickBurst, NestsNoDeeperThanTheBoundAndRunsEveryClick) {
     button->SetOnClick([&, ascending, command = button->OnClick()](TObject* sender) {
       command(sender);
       ++clicked;
-      std::vector<int> values;
-      for (const auto& line : MemoLines())
-        values.push_back(std::stoi(std::string(line.begin(), line.end())));
+      const std::vector<int> values = test_lines::AsInts(MemoLines());
       const bool right = ascending ? std::is_sorted(values.begin(), values.end())
                                    : std::is_sorted(values.rbegin(), values.rend());
       if (!right || values.size() != 11) ++wrong;
