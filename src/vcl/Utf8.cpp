@@ -109,9 +109,9 @@ struct Step {
   return {point, length};
 }
 
-// Decodes bytes from the start: calls ascii(run) with the ASCII bytes, a run of eight or a single
-// byte at a time, and other(step, k) with each other step, at k; other returns the bytes it has
-// taken, its step's length or more.
+// Decodes bytes from the start: calls ascii(run) with the ASCII bytes, eight or fewer at a time,
+// and other(step, k) with each other step, at k; other returns the bytes it has taken, its step's
+// length or more.
 template <class Ascii, class Other>
 void DecodeSteps(std::string_view bytes, Ascii ascii, Other other) {
   constexpr std::size_t WordBytes = sizeof(std::uint64_t);
@@ -123,12 +123,11 @@ void DecodeSteps(std::string_view bytes, Ascii ascii, Other other) {
       if ((word & 0x8080808080808080u) != 0) break;
       ascii(std::string_view(bytes.data() + k, WordBytes));
     }
+    // Then fewer than eight, up to the next other byte or the end.
+    const std::size_t run = k;
+    while (k < bytes.size() && static_cast<unsigned char>(bytes[k]) < 0x80) ++k;
+    ascii(std::string_view(bytes.data() + run, k - run));
     if (k == bytes.size()) break;
-    if (static_cast<unsigned char>(bytes[k]) < 0x80) {
-      ascii(std::string_view(bytes.data() + k, 1));
-      ++k;
-      continue;
-    }
     k += other(DecodeStep(bytes, k), k);
   }
 }
