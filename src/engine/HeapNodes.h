@@ -17,7 +17,8 @@
 // ComparedIndices keeps element indices alone and asks the caller's comparator at every
 // comparison. PackedKeys and TextKeys serve comparators whose decision is known in advance: each
 // node carries its element's key beside its index, so ranking two nodes reads no element at all.
-// Standard library only.
+// Standard library only, with GCC's and clang's __builtin_prefetch for reading ahead and their
+// always_inline attribute for the prefetching helpers.
 #pragma once
 
 #include <algorithm>

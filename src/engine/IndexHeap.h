@@ -6,7 +6,8 @@
 //           instead of being refilled from the end;
 //   phase 3 permutes the elements in place, each exchange putting one at its final position.
 // What a node holds and how two nodes are ranked is a Ranking's business (HeapNodes.h); how two
-// elements are exchanged is the caller's. Standard library only.
+// elements are exchanged is the caller's. Standard library only, with GCC's and clang's
+// __builtin_prefetch for reading ahead.
 #pragma once
 
 #include <cstddef>

@@ -104,6 +104,59 @@ struct ListExchange {
   void Prefetch(int) const {}
 };
 
+// The skeleton both sorters share: a heap of count slots, each an element's index or, when keyed,
+// a node of its key and index, and the output order the phases fill.
+struct SortArrays {
+  const THeapArray& heap;
+  const THeapArray& order;
+  int count;
+  bool keyed;
+};
+
+// Room for the slots of a heap of count elements: Nodes when keyed, else plain indices.
+template <class Node>
+THeapArray SlotsFor(bool keyed, int count) {
+  const auto size = static_cast<std::size_t>(count);
+  return keyed ? THeapArray::For<Node>(size) : THeapArray::For<int>(size);
+}
+
+// Runs the core's phases over arrays, ranking by ranking, exchanging through exchange and
+// reporting to panel.
+template <class Ranks, class Exchange>
+void RunPhases(Ranks& ranking, const SortArrays& arrays, Exchange& exchange, TStatusPanel* panel) {
+  const int count = arrays.count;
+  auto report = [panel, count](int phase, std::size_t i) { ShowProgress(panel, phase, count, i); };
+  index_heap::SortIndices(ranking, arrays.heap.As<typename Ranks::Node>(), arrays.order.As<int>(),
+                          static_cast<std::size_t>(count), exchange, report);
+}
+
+// One Sort of either sorter. Slot k first names element k, in the node nodeOf(k) when keyed
+// (each Sort starts so, as phase 3 leaves the slots' memory holding its position map); then the
+// phases run, ranked by keys when keyed and by compared otherwise.
+template <class Keys, class NodeOf, class Compared, class Exchange>
+void SortSlots(const SortArrays& arrays, Keys keys, NodeOf nodeOf, Compared compared,
+               Exchange exchange, TStatusPanel* panel) {
+  const auto count = static_cast<std::size_t>(arrays.count);
+  if (arrays.keyed) {
+    auto* nodes = arrays.heap.As<typename Keys::Node>();
+    for (std::size_t k = 0; k < count; ++k) nodes[k] = nodeOf(k);
+    return RunPhases(keys, arrays, exchange, panel);
+  }
+  std::iota(arrays.heap.As<int>(), arrays.heap.As<int>() + count, 0);
+  RunPhases(compared, arrays, exchange, panel);
+}
+
+// Runs sort as the run functions do: 1 once it has ended, 0 when anything failed.
+template <class Sort>
+int OneOrZero(Sort sort) noexcept {
+  try {
+    sort();
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 }  // namespace
 
 int DefaultCompareInt(const void* data, int itemSize, int i, int j) {
@@ -136,12 +189,9 @@ THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compa
       Temp(std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(itemSize))),
       Compare(compare != nullptr ? compare : DefaultCompareFor(itemSize)),
       Keys(KeysFor(Compare, itemSize)),
-      FarData(std::int64_t{count} * itemSize > farDataBytes) {
-  const auto size = static_cast<std::size_t>(Count);
-  Heap = Keys == TNodeKeys::None ? THeapArray::For<int>(size)
-                                 : THeapArray::For<PackedKeys::Node>(size);
-  Order = THeapArray::For<int>(size);
-}
+      FarData(std::int64_t{count} * itemSize > farDataBytes),
+      Heap(SlotsFor<PackedKeys::Node>(Keys != TNodeKeys::None, Count)),
+      Order(THeapArray::For<int>(static_cast<std::size_t>(Count))) {}
 
 // A comparator of this module, on elements wide enough for the key it reads, is ranked by keys.
 THeapSort::TNodeKeys THeapSort::KeysFor(THeapSortCompare compare, int itemSize) {
@@ -151,119 +201,62 @@ THeapSort::TNodeKeys THeapSort::KeysFor(THeapSortCompare compare, int itemSize) 
   return TNodeKeys::None;
 }
 
-// Slot k names element k, with its key when the slots carry keys. Each Sort starts so, as phase
-// 3 leaves the slots' memory holding its position map.
-void THeapSort::FillSlots() {
-  const auto count = static_cast<std::size_t>(Count);
-  if (Keys == TNodeKeys::None) {
-    std::iota(Heap.As<int>(), Heap.As<int>() + count, 0);
-    return;
+std::uint32_t THeapSort::RankOf(std::size_t k) const {
+  switch (Keys) {
+    case TNodeKeys::Descending32:
+      return DescendingRank(ReadItem<std::int32_t>(Data, ItemSize, k));
+    case TNodeKeys::Ascending32:
+      return AscendingRank(ReadItem<std::int32_t>(Data, ItemSize, k));
+    case TNodeKeys::Descending16:
+      return DescendingRank(ReadItem<std::int16_t>(Data, ItemSize, k));
+    case TNodeKeys::None:
+      break;
   }
-  PackedKeys::Node* nodes = Heap.As<PackedKeys::Node>();
-  for (std::size_t k = 0; k < count; ++k) {
-    std::uint32_t rank = 0;
-    switch (Keys) {
-      case TNodeKeys::Descending32:
-        rank = DescendingRank(ReadItem<std::int32_t>(Data, ItemSize, k));
-        break;
-      case TNodeKeys::Ascending32:
-        rank = AscendingRank(ReadItem<std::int32_t>(Data, ItemSize, k));
-        break;
-      case TNodeKeys::Descending16:
-        rank = DescendingRank(ReadItem<std::int16_t>(Data, ItemSize, k));
-        break;
-      case TNodeKeys::None:
-        break;
-    }
-    nodes[k] = PackedKeys::NodeOf(rank, static_cast<int>(k));
-  }
+  return 0;
 }
 
 void THeapSort::Sort(TStatusPanel* panel) {
-  Panel = panel;
-  FillSlots();
-  if (Keys != TNodeKeys::None) {
-    PackedKeys keys;
-    return SortWith(keys);
-  }
+  const auto nodeOf = [this](std::size_t k) {
+    return PackedKeys::NodeOf(RankOf(k), static_cast<int>(k));
+  };
   const auto compare = [this](int i, int j) { return Compare(Data, ItemSize, i, j); };
   // Asks for the cache line where element k starts, which the comparators read first.
   const auto prefetchElement = [this](int k) {
     __builtin_prefetch(static_cast<const std::byte*>(Data) +
                        static_cast<std::size_t>(k) * static_cast<std::size_t>(ItemSize));
   };
-  ComparedIndices ranking(compare, prefetchElement, FarData);
-  SortWith(ranking);
-}
-
-template <class Ranks>
-void THeapSort::SortWith(Ranks& ranking) {
-  ArrayExchange exchange{static_cast<std::byte*>(Data), static_cast<std::size_t>(ItemSize),
-                         Temp.get(), FarData};
-  auto report = [this](int phase, std::size_t i) { ShowProgress(Panel, phase, Count, i); };
-  index_heap::SortIndices(ranking, Heap.As<typename Ranks::Node>(), Order.As<int>(),
-                          static_cast<std::size_t>(Count), exchange, report);
+  const ArrayExchange exchange{static_cast<std::byte*>(Data), static_cast<std::size_t>(ItemSize),
+                               Temp.get(), FarData};
+  SortSlots({Heap, Order, Count, Keys != TNodeKeys::None}, PackedKeys(), nodeOf,
+            ComparedIndices(compare, prefetchElement, FarData), exchange, panel);
 }
 
 THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare compare)
     : List(list),
       Count(ListCount(list)),
       Compare(compare != nullptr ? compare : DefaultCompareStrings),
-      ByKeys(Compare == DefaultCompareStrings) {
-  const auto size = static_cast<std::size_t>(Count);
-  Heap = ByKeys ? THeapArray::For<TextNode>(size) : THeapArray::For<int>(size);
-  Order = THeapArray::For<int>(size);
-}
-
-// Slot k names item k, with its sort key when the slots carry keys.
-void THeapSortStrings::FillSlots() {
-  const auto count = static_cast<std::size_t>(Count);
-  if (!ByKeys) {
-    std::iota(Heap.As<int>(), Heap.As<int>() + count, 0);
-    return;
-  }
-  TextNode* nodes = Heap.As<TextNode>();
-  for (int k = 0; k < Count; ++k) nodes[k] = {List->SortKey(k), k};
-}
+      ByKeys(Compare == DefaultCompareStrings),
+      Heap(SlotsFor<TextNode>(ByKeys, Count)),
+      Order(THeapArray::For<int>(static_cast<std::size_t>(Count))) {}
 
 void THeapSortStrings::Sort(TStatusPanel* panel) {
-  Panel = panel;
-  FillSlots();
-  if (ByKeys) {
-    // Where two keys are equal, the texts decide, as DefaultCompareStrings(list, b, a) does.
-    const auto compareTexts = [this](int a, int b) { return List->CompareTexts(a, b); };
-    TextKeys<decltype(compareTexts)> ranking(compareTexts);
-    return SortWith(ranking);
-  }
+  const auto nodeOf = [this](std::size_t k) {
+    const int item = static_cast<int>(k);
+    return TextNode{List->SortKey(item), item};
+  };
+  // Where two keys are equal, the texts decide, as DefaultCompareStrings(list, b, a) does.
+  const auto compareTexts = [this](int a, int b) { return List->CompareTexts(a, b); };
   const auto compare = [this](int i, int j) { return Compare(List, i, j); };
   const auto noPrefetch = [](int) {};
-  ComparedIndices ranking(compare, noPrefetch, false);
-  SortWith(ranking);
-}
-
-template <class Ranks>
-void THeapSortStrings::SortWith(Ranks& ranking) {
-  ListExchange exchange{List};
-  auto report = [this](int phase, std::size_t i) { ShowProgress(Panel, phase, Count, i); };
-  index_heap::SortIndices(ranking, Heap.As<typename Ranks::Node>(), Order.As<int>(),
-                          static_cast<std::size_t>(Count), exchange, report);
+  SortSlots({Heap, Order, Count, ByKeys}, TextKeys(compareTexts), nodeOf,
+            ComparedIndices(compare, noPrefetch, false), ListExchange{List}, panel);
 }
 
 int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,
                   TStatusPanel* panel) noexcept {
-  try {
-    THeapSort(data, itemSize, count, compare).Sort(panel);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return OneOrZero([&] { THeapSort(data, itemSize, count, compare).Sort(panel); });
 }
 
 int HeapSortList(TStringList* list, THeapSortStringsCompare compare, TStatusPanel* panel) noexcept {
-  try {
-    THeapSortStrings(list, compare).Sort(panel);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return OneOrZero([&] { THeapSortStrings(list, compare).Sort(panel); });
 }

@@ -57,7 +57,8 @@ class THeapSort {
   THeapSort(const THeapSort&) = delete;
   THeapSort& operator=(const THeapSort&) = delete;
 
-  // Sorts, reporting progress to panel unless it is null. One sorter serves one Sort.
+  // Sorts, reporting progress to panel unless it is null. A sorter may Sort again: each Sort
+  // sorts the data as they are then.
   void Sort(TStatusPanel* panel);
 
  private:
@@ -65,20 +66,18 @@ class THeapSort {
   enum class TNodeKeys { None, Descending32, Ascending32, Descending16 };
 
   static TNodeKeys KeysFor(THeapSortCompare compare, int itemSize);
-  void FillSlots();
-  template <class Ranks>
-  void SortWith(Ranks& ranking);
+  // The key of element k, as a rank that orders as Compare does.
+  std::uint32_t RankOf(std::size_t k) const;
 
   void* Data;
   int ItemSize;
   int Count;
-  TStatusPanel* Panel = nullptr;
   std::unique_ptr<std::byte[]> Temp;  // one element's bytes
-  THeapArray Heap;                    // the slots: element indices, or nodes of key and index
-  THeapArray Order;                   // output position -> element
   THeapSortCompare Compare;
   TNodeKeys Keys;
-  bool FarData;  // the elements span too much memory to stay in the caches
+  bool FarData;      // the elements span too much memory to stay in the caches
+  THeapArray Heap;   // the slots: element indices, or nodes of key and index
+  THeapArray Order;  // output position -> element
 };
 
 // Sorts the items of a string list in place; the list exchanges its items itself. The list must
@@ -90,21 +89,17 @@ class THeapSortStrings {
   THeapSortStrings(const THeapSortStrings&) = delete;
   THeapSortStrings& operator=(const THeapSortStrings&) = delete;
 
-  // Sorts, reporting progress to panel unless it is null. One sorter serves one Sort.
+  // Sorts, reporting progress to panel unless it is null. A sorter may Sort again: each Sort
+  // sorts the items as they are then.
   void Sort(TStatusPanel* panel);
 
  private:
-  void FillSlots();
-  template <class Ranks>
-  void SortWith(Ranks& ranking);
-
   TStringList* List;
-  TStatusPanel* Panel = nullptr;
   int Count;
+  THeapSortStringsCompare Compare;
+  bool ByKeys;       // the slots carry the list's sort keys
   THeapArray Heap;   // the slots: item indices, or nodes of sort key and index
   THeapArray Order;  // output position -> item
-  THeapSortStringsCompare Compare;
-  bool ByKeys;  // the slots carry the list's sort keys
 };
 
 // Sorts count elements of itemSize bytes at data; a null compare selects a default comparator

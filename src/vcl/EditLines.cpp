@@ -5,21 +5,9 @@
 #include <string>
 
 #include "Exception.h"
+#include "Lines.h"
 #include "PlainTextEditor.h"
 #include "Utf8.h"
-
-namespace {
-
-// Line breaks in bytes: CR LF, lone CR and lone LF each count once.
-std::size_t CountBreaks(std::string_view bytes) {
-  std::size_t breaks = 0;
-  TStrings::ForEachLine(bytes, [&breaks](std::string_view) { ++breaks; });
-  // ForEachLine counts a final line without a break too; count the breaks themselves.
-  if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') --breaks;
-  return breaks;
-}
-
-}  // namespace
 
 TEditLines::TEditLines(TPlainTextEditor* editor) : editor_(editor) {}
 
@@ -43,19 +31,9 @@ UnicodeString TEditLines::Strings(int index) const {
 
 UnicodeString TEditLines::Text() const {
   const std::string_view bytes = editor_->Bytes();
-  // Each line decodes to at most as many units as it has bytes; each break becomes CR LF, one
-  // unit more than its shortest form; the last line may need a break of its own.
-  const std::size_t breaks = CountBreaks(bytes);
-  QString text(static_cast<qsizetype>(bytes.size() + breaks + 2), Qt::Uninitialized);
-  auto* const start = reinterpret_cast<char16_t*>(text.data());
-  char16_t* out = start;
-  TStrings::ForEachLine(bytes, [&out](std::string_view line) {
-    out = DecodeUtf8(line, out);
-    *out++ = u'\r';
-    *out++ = u'\n';
-  });
-  text.truncate(out - start);
-  return UnicodeString(std::move(text));
+  text_lines::CrLfJoiner joiner(text_lines::CountBreaks(bytes).count + 1, bytes.size());
+  text_lines::ForEachLine(bytes, [&joiner](std::string_view line) { joiner.Add(line); });
+  return joiner.Take();
 }
 
 int TEditLines::Add(const UnicodeString& line) {
@@ -192,9 +170,7 @@ void TEditLines::SetUtf8Lines(std::size_t size, const TTextPieces& pieces) {
 
 std::size_t TEditLines::Characters() const {
   const std::string_view bytes = editor_->Bytes();
-  std::size_t crLfs = 0;
-  for (std::size_t k = 1; k < bytes.size(); ++k) crLfs += bytes[k - 1] == '\r' && bytes[k] == '\n';
-  return Utf16Length(bytes) - crLfs;
+  return Utf16Length(bytes) - text_lines::CountBreaks(bytes).crLfs;
 }
 
 void TEditLines::RequireRoom(std::size_t characters) const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Exception.h"
+#include "Lines.h"
 #include "Utf8.h"
 
 namespace {
@@ -91,14 +92,12 @@ qsizetype SliceEnd(std::u16string_view text, qsizetype start, std::size_t sliceU
 std::u16string WithLineFeeds(std::u16string_view slice) {
   std::u16string units;
   units.reserve(slice.size());
-  for (std::size_t k = 0; k < slice.size(); ++k) {
-    if (slice[k] != u'\r') {
-      units += slice[k];
-      continue;
-    }
+  text_lines::ForEachLine(slice, [&units](std::u16string_view line) {
+    units += line;
     units += u'\n';
-    if (k + 1 < slice.size() && slice[k + 1] == u'\n') ++k;
-  }
+  });
+  const bool endsInBreak = !slice.empty() && (slice.back() == u'\n' || slice.back() == u'\r');
+  if (!units.empty() && !endsInBreak) units.pop_back();  // the last line had none
   return units;
 }
 

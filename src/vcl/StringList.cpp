@@ -5,44 +5,29 @@
 #include <utility>
 
 #include "Exception.h"
+#include "Utf16Order.h"
 #include "Utf8.h"
 
 UnicodeString TStrings::Text() const {
+  // Each line read once: Strings() may have to build the text it returns.
   std::vector<UnicodeString> lines;
   const int count = Count();
   lines.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) lines.push_back(Strings(i));
-  return JoinLines(lines);
+  std::size_t units = 0;
+  for (int i = 0; i < count; ++i) {
+    lines.push_back(Strings(i));
+    units += static_cast<std::size_t>(lines.back().Length());
+  }
+  text_lines::CrLfJoiner joiner(lines.size(), units);
+  for (const UnicodeString& line : lines) joiner.Add(line.View());
+  return joiner.Take();
 }
 
 void TStrings::SetText(const UnicodeString& text) {
   Clear();
-  ForEachLine(text.View(), [this](std::u16string_view line) { Add(UnicodeString(line)); });
+  text_lines::ForEachLine(text.View(),
+                          [this](std::u16string_view line) { Add(UnicodeString(line)); });
 }
-
-UnicodeString TStrings::JoinLines(const std::vector<UnicodeString>& lines) {
-  QString text;
-  qsizetype length = 0;
-  for (const UnicodeString& line : lines) length += line.Length() + 2;
-  text.reserve(length);
-  for (const UnicodeString& line : lines) {
-    text += line.ToQString();
-    text += QStringLiteral("\r\n");
-  }
-  return UnicodeString(std::move(text));
-}
-
-namespace {
-
-// At least the number of lines SetText finds in text: one more than its breaks, CR LF counted
-// twice.
-std::size_t MostLines(std::string_view text) {
-  std::size_t breaks = 0;
-  for (const char c : text) breaks += static_cast<std::size_t>(c == '\n') + (c == '\r');
-  return breaks + 1;
-}
-
-}  // namespace
 
 std::uint64_t TStringList::SortKey(int index) const {
   return Utf16OrderKey(Utf8View(index));
@@ -59,24 +44,17 @@ void TStringList::Clear() {
 }
 
 UnicodeString TStringList::Text() const {
-  qsizetype most = 0;  // a line decodes to at most as many units as it has bytes
-  for (const Item& item : items_) most += static_cast<qsizetype>(item.length) + 2;
-  QString text(most, Qt::Uninitialized);
-  auto* const start = reinterpret_cast<char16_t*>(text.data());
-  char16_t* out = start;
-  for (const Item& item : items_) {
-    out = DecodeUtf8(ViewOf(item), out);
-    *out++ = u'\r';
-    *out++ = u'\n';
-  }
-  text.truncate(out - start);
-  return UnicodeString(std::move(text));
+  std::size_t bytes = 0;
+  for (const Item& item : items_) bytes += item.length;
+  text_lines::CrLfJoiner joiner(items_.size(), bytes);
+  for (const Item& item : items_) joiner.Add(ViewOf(item));
+  return joiner.Take();
 }
 
 void TStringList::SetText(const UnicodeString& text) {
   std::string bytes;
   std::vector<Item> items;
-  ForEachLine(text.View(), [&bytes, &items](std::u16string_view line) {
+  text_lines::ForEachLine(text.View(), [&bytes, &items](std::u16string_view line) {
     const std::size_t offset = bytes.size();
     AppendUtf8(line, bytes);  // already canonical
     items.push_back({offset, bytes.size() - offset});
@@ -90,8 +68,8 @@ void TStringList::SetUtf8Text(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());  // only bytes that formed no sequence take more
   std::vector<Item> items;
-  items.reserve(MostLines(text));
-  ForEachLine(text, [&bytes, &items](std::string_view line) {
+  items.reserve(text_lines::CountBreaks(text).count + 1);
+  text_lines::ForEachLine(text, [&bytes, &items](std::string_view line) {
     const std::size_t offset = bytes.size();
     AppendCanonicalUtf8(line, bytes);
     items.push_back({offset, bytes.size() - offset});

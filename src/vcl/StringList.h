@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "Lines.h"
 #include "UnicodeString.h"
 
 // An indexed list of lines. Text() joins the lines, each followed by CR LF; SetText() replaces
@@ -28,27 +29,12 @@ class TStrings : public TObject {
   virtual void Assign(const TStrings& source) { SetText(source.Text()); }
 
   // Calls visit with each line of text (without its break), split as SetText() splits them;
-  // text may be UTF-16 or UTF-8, whose breaks are the same bytes.
+  // text may be UTF-16 or UTF-8. The layer's line splitter, text_lines::ForEachLine.
   template <class Char, class Visit>
-  static void ForEachLine(std::basic_string_view<Char> text, Visit visit);
-  // The lines joined, each followed by CR LF.
-  static UnicodeString JoinLines(const std::vector<UnicodeString>& lines);
-};
-
-template <class Char, class Visit>
-void TStrings::ForEachLine(std::basic_string_view<Char> text, Visit visit) {
-  const Char* const end = text.data() + text.size();
-  const Char* line = text.data();
-  while (line != end) {
-    const Char* lineEnd = line;
-    // A plain loop: find_first_of would search the set of breaks anew at every character.
-    while (lineEnd != end && *lineEnd != Char('\n') && *lineEnd != Char('\r')) ++lineEnd;
-    visit(std::basic_string_view<Char>(line, static_cast<size_t>(lineEnd - line)));
-    if (lineEnd == end) break;
-    line = lineEnd + 1;
-    if (*lineEnd == Char('\r') && line != end && *line == Char('\n')) ++line;  // CR LF: one break
+  static void ForEachLine(std::basic_string_view<Char> text, Visit visit) {
+    text_lines::ForEachLine(text, visit);
   }
-}
+};
 
 // Lines kept back to back in one buffer as UTF-8, in the canonical form of Utf8.h (WTF-8 for
 // lone surrogates, U+FFFD for bytes that formed no sequence), each item an (offset, length) into

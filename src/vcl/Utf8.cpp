@@ -2,7 +2,6 @@
 #include "Utf8.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -21,6 +20,20 @@ bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
 
+// A code point past U+FFFF as the two units UTF-16 writes for it, and back.
+struct SurrogatePair {
+  char16_t high;
+  char16_t low;
+
+  static SurrogatePair Of(char32_t point) {
+    const char32_t offset = point - 0x10000;
+    return {static_cast<char16_t>(0xD800 + (offset >> 10)),
+            static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
+  }
+  char32_t Point() const { return 0x10000 + ((high - 0xD800u) << 10) + (low - 0xDC00u); }
+};
+
+// Writes the UTF-8 bytes of point, one to four, from out on; returns the end of what it wrote.
 char* WriteCodePoint(char32_t point, char* out) {
   const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
   if (point < 0x80) {
@@ -45,106 +58,78 @@ bool StartsPair(std::u16string_view text, std::size_t k) {
   return IsHighSurrogate(text[k]) && k + 1 < text.size() && IsLowSurrogate(text[k + 1]);
 }
 
-// The sequence that starts at bytes[k]: its code point and length, or length 0 when the bytes
-// there form no sequence (overlong forms and points past U+10FFFF included). Surrogate points
-// are accepted, as AppendUtf8 writes them.
-struct Sequence {
+// Writes the units of point, one or a pair, from out on; returns the end of what it wrote.
+char16_t* WriteUnits(char32_t point, char16_t* out) {
+  if (point < 0x10000) {
+    *out++ = static_cast<char16_t>(point);
+    return out;
+  }
+  const SurrogatePair pair = SurrogatePair::Of(point);
+  *out++ = pair.high;
+  *out++ = pair.low;
+  return out;
+}
+
+// One decoding step: the code point of the bytes from bytes[k] on, and how many bytes it takes.
+// A byte that starts no sequence (a cut one, an overlong form or a point past U+10FFFF) is U+FFFD
+// on its own. Surrogate points are accepted, as AppendUtf8 writes them.
+struct Step {
   char32_t point;
   std::size_t length;
+
+  // Whether the step is a byte that forms no sequence, which decodes to U+FFFD.
+  bool IsReplacedByte() const { return length == 1 && point == Replacement; }
 };
 
-Sequence SequenceAt(std::string_view bytes, std::size_t k) {
+// Inlined into each decoder: it runs once per character that is not ASCII.
+[[gnu::always_inline]] inline Step DecodeStep(std::string_view bytes, std::size_t k) {
   const auto lead = static_cast<unsigned char>(bytes[k]);
+  constexpr Step ReplacedByte{Replacement, 1};
   std::size_t length;
   char32_t point;
   char32_t smallest;
-  if (lead >= 0xC2 && lead <= 0xDF) {
+  if (lead < 0x80) {
+    return {lead, 1};
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2, point = lead & 0x1Fu, smallest = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3, point = lead & 0x0Fu, smallest = 0x800;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4, point = lead & 0x07u, smallest = 0x10000;
   } else {
-    return {0, 0};
+    return ReplacedByte;
   }
-  if (bytes.size() - k < length) return {0, 0};
+  if (bytes.size() - k < length) return ReplacedByte;
   for (std::size_t n = 1; n < length; ++n) {
     const auto next = static_cast<unsigned char>(bytes[k + n]);
-    if (!IsContinuation(next)) return {0, 0};
+    if (!IsContinuation(next)) return ReplacedByte;
     point = point << 6 | (next & 0x3Fu);
   }
-  if (point < smallest || point > 0x10FFFF) return {0, 0};
+  if (point < smallest || point > 0x10FFFF) return ReplacedByte;
   return {point, length};
 }
 
-// The first position at or after k whose byte is not ASCII, or bytes.size().
-std::size_t SkipAscii(std::string_view bytes, std::size_t k) {
-  // Eight bytes at a time: most text is ASCII, and this runs over every byte a list takes in.
-  for (std::uint64_t word; k + 8 <= bytes.size(); k += 8) {
-    std::memcpy(&word, bytes.data() + k, sizeof word);
-    if ((word & 0x8080808080808080u) != 0) break;
-  }
-  while (k < bytes.size() && static_cast<unsigned char>(bytes[k]) < 0x80) ++k;
-  return k;
-}
-
-// The UTF-16 units of bytes, one at a time, as DecodeUtf8 writes them.
-class UnitReader {
- public:
-  explicit UnitReader(std::string_view bytes) : bytes_(bytes) {}
-
-  bool AtEnd() const { return next_ == bytes_.size() && low_ == 0; }
-
-  // The next unit; only while !AtEnd().
-  char32_t Next() {
-    if (low_ != 0) return std::exchange(low_, 0);  // a low surrogate is never 0
-    const Sequence sequence = SequenceAt(bytes_, next_);
-    if (sequence.length == 0) {
-      const auto byte = static_cast<unsigned char>(bytes_[next_++]);
-      return byte < 0x80 ? byte : char32_t{Replacement};
+// Decodes bytes from the start: calls ascii(run) with the ASCII bytes, eight or fewer at a time,
+// and other(step, k) with each other step, at k; other returns the bytes it has taken, its step's
+// length or more.
+template <class Ascii, class Other>
+void DecodeSteps(std::string_view bytes, Ascii ascii, Other other) {
+  constexpr std::size_t WordBytes = sizeof(std::uint64_t);
+  for (std::size_t k = 0; k < bytes.size();) {
+    // Eight ASCII bytes at a time: most text is ASCII, and this runs over every byte of a whole
+    // text, a list's or an editor's.
+    for (std::uint64_t word; k + WordBytes <= bytes.size(); k += WordBytes) {
+      std::memcpy(&word, bytes.data() + k, sizeof word);
+      if ((word & 0x8080808080808080u) != 0) break;
+      ascii(std::string_view(bytes.data() + k, WordBytes));
     }
-    next_ += sequence.length;
-    if (sequence.point < 0x10000) return sequence.point;
-    const char32_t offset = sequence.point - 0x10000;
-    low_ = 0xDC00 + (offset & 0x3FF);
-    return 0xD800 + (offset >> 10);
+    // Then fewer than eight, up to the next other byte or the end.
+    const std::size_t run = k;
+    while (k < bytes.size() && static_cast<unsigned char>(bytes[k]) < 0x80) ++k;
+    ascii(std::string_view(bytes.data() + run, k - run));
+    if (k == bytes.size()) break;
+    k += other(DecodeStep(bytes, k), k);
   }
-
- private:
-  std::string_view bytes_;
-  std::size_t next_ = 0;
-  char32_t low_ = 0;  // the second unit of a pair, still to come
-};
-
-// -1, 0 or 1 as the units of a sort before, with or after those of b, decoded one by one.
-int CompareUnits(std::string_view a, std::string_view b) {
-  UnitReader unitsA(a);
-  UnitReader unitsB(b);
-  while (!unitsA.AtEnd() && !unitsB.AtEnd()) {
-    const char32_t unitA = unitsA.Next();
-    const char32_t unitB = unitsB.Next();
-    if (unitA != unitB) return unitA < unitB ? -1 : 1;
-  }
-  return static_cast<int>(!unitsA.AtEnd()) - static_cast<int>(!unitsB.AtEnd());
-}
-
-// Canonical texts a and b agree on their bytes before k and differ at k: their order. There, both
-// bytes continue one sequence, or both start one, and the units of the bytes before k agree.
-// UTF-16 sorts a four-byte sequence (a surrogate pair, D800 to DBFF first) below the three-byte
-// sequences from ED A0 on (surrogates and U+E000 to U+FFFF), which byte order puts below it.
-int OrderAtDifference(std::string_view a, std::string_view b, std::size_t k) {
-  const auto byteA = static_cast<unsigned char>(a[k]);
-  const auto byteB = static_cast<unsigned char>(b[k]);
-  constexpr unsigned char FirstFourByteLead = 0xF0;
-  constexpr unsigned char SurrogateOrPrivateLead = 0xED;  // the lowest lead that may sort so
-  const bool fourA = byteA >= FirstFourByteLead;
-  const bool fourB = byteB >= FirstFourByteLead;
-  if (fourA == fourB || std::min(byteA, byteB) < SurrogateOrPrivateLead) {
-    return byteA < byteB ? -1 : 1;
-  }
-  // A pair against a surrogate or U+E000 to U+FFFF: decided by the units, which a lone high
-  // surrogate equal to the pair's first unit leaves to the units after it.
-  return CompareUnits(a.substr(k), b.substr(k));
 }
 
 }  // namespace
@@ -181,7 +166,7 @@ char* EncodeUtf8(std::u16string_view text, char* out) {
     if (unit < 0x80) {
       *out++ = static_cast<char>(unit);
     } else if (StartsPair(text, k)) {
-      out = WriteCodePoint(0x10000 + ((unit - 0xD800) << 10) + (text[k + 1] - 0xDC00u), out);
+      out = WriteCodePoint(SurrogatePair{text[k], text[k + 1]}.Point(), out);
       ++k;
     } else {
       out = WriteCodePoint(unit, out);  // a lone surrogate as its own three bytes
@@ -197,34 +182,15 @@ void AppendUtf8(std::u16string_view text, std::string& out) {
 }
 
 char16_t* DecodeUtf8(std::string_view bytes, char16_t* out) {
-  for (std::size_t k = 0; k < bytes.size();) {
-    // Eight ASCII bytes at a time, as in EncodeUtf8.
-    for (std::uint64_t word; k + 8 <= bytes.size(); k += 8, out += 8) {
-      std::memcpy(&word, bytes.data() + k, sizeof word);
-      if ((word & 0x8080808080808080u) != 0) break;
-      for (std::size_t n = 0; n < 8; ++n) out[n] = static_cast<unsigned char>(bytes[k + n]);
-    }
-    if (k == bytes.size()) break;
-    const auto lead = static_cast<unsigned char>(bytes[k]);
-    if (lead < 0x80) {
-      *out++ = lead;
-      ++k;
-      continue;
-    }
-    const Sequence sequence = SequenceAt(bytes, k);
-    if (sequence.length == 0) {
-      *out++ = Replacement;
-      ++k;
-    } else if (sequence.point < 0x10000) {
-      *out++ = static_cast<char16_t>(sequence.point);
-      k += sequence.length;
-    } else {
-      const char32_t offset = sequence.point - 0x10000;
-      *out++ = static_cast<char16_t>(0xD800 + (offset >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
-      k += sequence.length;
-    }
-  }
+  DecodeSteps(
+      bytes,
+      [&out](std::string_view ascii) {
+        for (const char byte : ascii) *out++ = static_cast<unsigned char>(byte);
+      },
+      [&out](Step step, std::size_t) {
+        out = WriteUnits(step.point, out);
+        return step.length;
+      });
   return out;
 }
 
@@ -237,19 +203,12 @@ UnicodeString DecodedText(std::string_view bytes) {
 
 std::size_t Utf16Length(std::string_view bytes) {
   std::size_t units = 0;
-  for (std::size_t k = 0; k < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[k]) < 0x80) {
-      ++units, ++k;
-      continue;
-    }
-    const Sequence sequence = SequenceAt(bytes, k);
-    if (sequence.length == 0) {
-      ++units, ++k;
-    } else {
-      units += sequence.point < 0x10000 ? 1 : 2;
-      k += sequence.length;
-    }
-  }
+  DecodeSteps(
+      bytes, [&units](std::string_view run) { units += run.size(); },
+      [&units](Step step, std::size_t) {
+        units += step.point < 0x10000 ? 1 : 2;
+        return step.length;
+      });
   return units;
 }
 
@@ -257,69 +216,41 @@ void AppendCanonicalUtf8(std::string_view bytes, std::string& out) {
   constexpr std::string_view EncodedReplacement = "\xEF\xBF\xBD";
   constexpr std::size_t SurrogateBytes = 3;
   std::size_t kept = 0;  // the bytes before kept are in out
-  for (std::size_t k = SkipAscii(bytes, 0); k < bytes.size(); k = SkipAscii(bytes, k)) {
-    const Sequence sequence = SequenceAt(bytes, k);
-    if (sequence.length == 0) {
-      out.append(bytes.substr(kept, k - kept));
-      out.append(EncodedReplacement);
-      kept = ++k;
-      continue;
-    }
-    if (IsHighSurrogate(sequence.point) && k + SurrogateBytes < bytes.size()) {
-      const Sequence next = SequenceAt(bytes, k + SurrogateBytes);
-      if (IsLowSurrogate(next.point) && next.length == SurrogateBytes) {
-        out.append(bytes.substr(kept, k - kept));
-        char pair[4];
-        WriteCodePoint(0x10000 + ((sequence.point - 0xD800) << 10) + (next.point - 0xDC00), pair);
-        out.append(pair, sizeof pair);
-        kept = k += 2 * SurrogateBytes;
-        continue;
-      }
-    }
-    k += sequence.length;
-  }
+  // Puts `with` in place of the bytes [k, k + length).
+  const auto replace = [&](std::size_t k, std::size_t length, std::string_view with) {
+    out.append(bytes.substr(kept, k - kept));
+    out.append(with);
+    kept = k + length;
+  };
+  DecodeSteps(
+      bytes, [](std::string_view) {},
+      [&](Step step, std::size_t k) {
+        if (step.IsReplacedByte()) {
+          replace(k, 1, EncodedReplacement);
+          return step.length;
+        }
+        if (IsHighSurrogate(step.point) && k + SurrogateBytes < bytes.size()) {
+          const Step next = DecodeStep(bytes, k + SurrogateBytes);
+          if (IsLowSurrogate(next.point)) {
+            char pair[4];
+            const SurrogatePair units{static_cast<char16_t>(step.point),
+                                      static_cast<char16_t>(next.point)};
+            WriteCodePoint(units.Point(), pair);
+            replace(k, 2 * SurrogateBytes, std::string_view(pair, sizeof pair));
+            return 2 * SurrogateBytes;
+          }
+        }
+        return step.length;
+      });
   out.append(bytes.substr(kept));
 }
 
-int CompareAsUtf16(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  std::size_t k = 0;
-  for (; k + sizeof(std::uint64_t) <= common; k += sizeof(std::uint64_t)) {
-    std::uint64_t wordA;
-    std::uint64_t wordB;
-    std::memcpy(&wordA, a.data() + k, sizeof wordA);
-    std::memcpy(&wordB, b.data() + k, sizeof wordB);
-    if (wordA != wordB) {
-      const int firstBit = std::endian::native == std::endian::little
-                               ? std::countr_zero(wordA ^ wordB)
-                               : std::countl_zero(wordA ^ wordB);
-      return OrderAtDifference(a, b, k + static_cast<std::size_t>(firstBit) / 8);
-    }
-  }
-  for (; k < common; ++k) {
-    if (a[k] != b[k]) return OrderAtDifference(a, b, k);
-  }
-  return (a.size() > b.size()) - (a.size() < b.size());
-}
-
-std::uint64_t Utf16OrderKey(std::string_view canonical) {
-  constexpr std::size_t KeyBytes = sizeof(std::uint64_t);
-  unsigned char bytes[KeyBytes] = {};
-  const std::size_t prefix = std::min(canonical.size(), KeyBytes);
-  std::memcpy(bytes, canonical.data(), prefix);
-  // Up to the first four-byte sequence, CESU-8 is these very bytes.
-  if (std::any_of(bytes, bytes + prefix, [](unsigned char byte) { return byte >= 0xF0; })) {
-    std::fill(bytes, bytes + KeyBytes, 0);
-    std::size_t filled = 0;
-    for (UnitReader units(canonical); filled < KeyBytes && !units.AtEnd();) {
-      char encoded[3];
-      const char* const end = WriteCodePoint(units.Next(), encoded);
-      for (const char* c = encoded; c != end && filled < KeyBytes; ++c) {
-        bytes[filled++] = static_cast<unsigned char>(*c);
-      }
-    }
-  }
-  std::uint64_t key = 0;
-  for (const unsigned char byte : bytes) key = key << 8 | byte;
-  return key;
+char16_t Utf16Units::Next() {
+  if (low_ != 0) return std::exchange(low_, 0);
+  const Step step = DecodeStep(bytes_, next_);
+  next_ += step.length;
+  if (step.point < 0x10000) return static_cast<char16_t>(step.point);
+  const SurrogatePair pair = SurrogatePair::Of(step.point);
+  low_ = pair.low;
+  return pair.high;
 }

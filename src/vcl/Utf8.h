@@ -6,7 +6,6 @@
 // as that unit. Bytes that form no sequence read as U+FFFD, one for each byte.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,12 +34,18 @@ std::size_t Utf16Length(std::string_view bytes);
 // Appends that form of bytes to out. In the canonical form, bytes and units map one to one.
 void AppendCanonicalUtf8(std::string_view bytes, std::string& out);
 
-// For canonical bytes a and b: -1, 0 or 1 as the units of a sort before, with or after those of
-// b, unsigned 16-bit units compared in turn and a text that ends first being smaller. Reads no
-// byte beyond the first difference unless a surrogate decides; allocates nothing.
-int CompareAsUtf16(std::string_view a, std::string_view b);
+// The UTF-16 units of UTF-8 bytes, one at a time, as DecodeUtf8 writes them: for a reader that
+// may stop at any unit.
+class Utf16Units {
+ public:
+  explicit Utf16Units(std::string_view bytes) : bytes_(bytes) {}
 
-// For canonical bytes: the first eight bytes of their CESU-8 form (each UTF-16 unit encoded on
-// its own, so that byte order is unit order), the first in the highest bits, missing bytes as
-// zeros. Where the keys of two texts differ, they order the texts as CompareAsUtf16 does.
-std::uint64_t Utf16OrderKey(std::string_view canonical);
+  bool AtEnd() const { return next_ == bytes_.size() && low_ == 0; }
+  // The next unit; only while !AtEnd().
+  char16_t Next();
+
+ private:
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+  char16_t low_ = 0;  // the second unit of a pair, still to come; never 0 when it is one
+};

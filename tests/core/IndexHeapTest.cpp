@@ -13,6 +13,7 @@
 
 #include "engine/HeapNodes.h"
 #include "engine/IndexHeap.h"
+#include "support/WorkedExample.h"
 
 namespace {
 
@@ -97,13 +98,13 @@ Trace RunTextKeys(const std::vector<std::int32_t>& values) {
 }
 
 TEST(IndexHeap, WorkedExample) {
-  const std::vector<std::int32_t> values = {2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3};
+  const std::vector<int> example = worked_example::Values();
+  const std::vector<std::int32_t> values(example.begin(), example.end());
   int calls = 0;
   const Trace trace = RunCompared(values, &calls);
-  EXPECT_EQ(trace.order, (std::vector<int>{2, 0, 9, 10, 6, 1, 5, 4, 3, 7, 8}));
-  EXPECT_EQ(trace.exchanges,
-            (Pairs{{0, 2}, {1, 2}, {2, 9}, {3, 10}, {4, 6}, {5, 9}, {6, 9}, {7, 9}, {8, 10}}));
-  EXPECT_EQ(calls, 25);
+  EXPECT_EQ(trace.order, worked_example::Order());
+  EXPECT_EQ(trace.exchanges, worked_example::Exchanges());
+  EXPECT_EQ(calls, worked_example::Comparisons);
   EXPECT_EQ(trace.reports, (Pairs{{2, 0}, {3, 0}}));
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/ComparatorSpy.h"
 #include "engine/Myheapsort.h"
+#include "support/WorkedExample.h"
 
 namespace {
 
@@ -31,10 +32,8 @@ TEST_F(ArraySort, ResultsAndComparisonCounts) {
     int comparisons;
   };
   const Case cases[] = {
-      {"the worked example",
-       {2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3},
-       {1, 2, 3, 3, 4, 5, 5, 6, 7, 9, 10},
-       25},
+      {"the worked example", worked_example::Values(), worked_example::Ascending(),
+       worked_example::Comparisons},
       {"two, in order", {1, 2}, {1, 2}, 1},
       {"two, reversed", {2, 1}, {1, 2}, 1},
       {"all equal", {4, 4, 4, 4}, {4, 4, 4, 4}, 5},
@@ -126,12 +125,14 @@ TEST_F(ArraySort, RefusesWhatItCannotSortAndTouchesNothing) {
 }
 
 TEST_F(ArraySort, AFailingComparatorLeavesTheDataUntouched) {
-  const std::vector<int> original = {2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3};
-  for (int failAt : {1, 9, 25}) {
+  const std::vector<int> original = worked_example::Values();
+  for (int failAt : {1, 9, worked_example::Comparisons}) {
     calls = 0;
     throwAtCall = failAt;
     std::vector<int> values = original;
-    EXPECT_EQ(HeapSortArray(values.data(), 4, 11, AscendingInt, nullptr), 0) << failAt;
+    EXPECT_EQ(
+        HeapSortArray(values.data(), 4, static_cast<int>(values.size()), AscendingInt, nullptr), 0)
+        << failAt;
     EXPECT_EQ(values, original) << failAt;
   }
 }
@@ -337,7 +338,7 @@ void ExpectTheReferenceCalls(std::vector<int> values, const std::string& what) {
 // neither may change which comparisons it makes, nor their order. Odd and even counts give a
 // last parent with two children or one; small value ranges give ties.
 TEST(ArraySortCalls, AreThoseOfTheDocumentedAlgorithm) {
-  ExpectTheReferenceCalls({2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3}, "the worked example");
+  ExpectTheReferenceCalls(worked_example::Values(), "the worked example");
   ExpectTheReferenceCalls({2, 2, 1}, "ties");
   std::mt19937 random(11);
   for (int count : {2, 3, 4, 5, 6, 7, 12, 13, 100, 1000, 1001, 4096, 4097}) {

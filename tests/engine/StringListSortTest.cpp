@@ -10,6 +10,7 @@
 #include "engine/ComparatorSpy.h"
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
+#include "support/WorkedExample.h"
 #include "vcl/StringList.h"
 
 namespace {
@@ -94,12 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                        u"jusskkf", u"oi", u"ppp"}},
         // The integer example of the array sorter; both sorters share their phases, so this
         // also pins the array sorter's exchange sequence.
-        WorkedExample{"Numbers",
-                      {u"2", u"5", u"1", u"7", u"6", u"5", u"4", u"9", u"10", u"3", u"3"},
-                      CountingAscendingNumbers,
-                      25,
-                      {{0, 2}, {1, 2}, {2, 9}, {3, 10}, {4, 6}, {5, 9}, {6, 9}, {7, 9}, {8, 10}},
-                      {u"1", u"2", u"3", u"3", u"4", u"5", u"5", u"6", u"7", u"9", u"10"}}),
+        WorkedExample{"Numbers", worked_example::AsLines(worked_example::Values()),
+                      CountingAscendingNumbers, worked_example::Comparisons,
+                      worked_example::Exchanges(),
+                      worked_example::AsLines(worked_example::Ascending())}),
     CaseName());
 
 // Pairs in ascending code-unit order: the first text sorts before the second.
@@ -113,8 +112,8 @@ TEST(DefaultCompareStrings, OrdersByUnsignedUtf16CodeUnits) {
       {u"\U0001F600", u"\uFFFD"},  // a surrogate pair sorts by its units, not its code point
       {std::u16string(u"a\0b", 3), std::u16string(u"a\0c", 3)},
       {u"a", std::u16string(u"a\0", 2)},
-      // The list decides most comparisons by the first four units, zero-padded, and compares
-      // the rest four units at a time.
+      // The list decides most comparisons by a key of each text's first eight bytes as it keeps
+      // them (UTF-8), zero-padded, and compares the rest eight bytes at a time.
       {std::u16string(u"ab\0", 3), std::u16string(u"ab\0\0", 4)},
       {std::u16string(u"abc\0", 4), std::u16string(u"abc\0\0", 5)},
       {std::u16string(u"\0\0\0\0", 4), u"\1"},

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Makes one chosen allocation fail, to test what a program does when memory runs out there.
+// Makes one chosen allocation fail, to test what a program does when memory runs out there, and
+// records the sizes of aligned allocations, to see which arrays a command takes.
 // Linking AllocationFailure.cpp replaces the global operator new of the test program; a test arms
 // it for the n-th allocation of at least a given size, counted on every thread.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 class AllocationFailure {
  public:
@@ -17,4 +19,19 @@ class AllocationFailure {
 
   // Whether the chosen allocation was reached and failed.
   bool Fired() const;
+};
+
+// Records the sizes of the allocations with an alignment of their own (operator new with
+// std::align_val_t, which the sorters' heap arrays take and little else does) made on any thread
+// while it lives, up to the first MostRecorded.
+class AlignedAllocations {
+ public:
+  static constexpr std::size_t MostRecorded = 64;
+
+  AlignedAllocations();
+  ~AlignedAllocations();
+  AlignedAllocations(const AlignedAllocations&) = delete;
+  AlignedAllocations& operator=(const AlignedAllocations&) = delete;
+
+  std::vector<std::size_t> Sizes() const;
 };

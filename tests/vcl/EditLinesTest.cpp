@@ -28,14 +28,23 @@ class EditLines : public testing::Test {
 };
 
 TEST_F(EditLines, CountLeavesOutOnlyAFinalEmptyLine) {
-  const std::pair<const char*, std::vector<std::u16string>> cases[] = {
-      {"", {}},      {"a", {u"a"}},          {"a\n", {u"a"}},
-      {"\n", {u""}}, {"a\n\n", {u"a", u""}}, {"a\n\nb", {u"a", u"", u"b"}},
+  struct Case {
+    const char* text;
+    std::vector<std::u16string> lines;
+    std::u16string_view joined;
   };
-  for (const auto& [text, lines] : cases) {
+  const Case cases[] = {
+      {"", {}, u""},
+      {"a", {u"a"}, u"a\r\n"},
+      {"a\n", {u"a"}, u"a\r\n"},
+      {"\n", {u""}, u"\r\n"},
+      {"a\n\n", {u"a", u""}, u"a\r\n\r\n"},
+      {"a\n\nb", {u"a", u"", u"b"}, u"a\r\n\r\nb\r\n"},
+  };
+  for (const auto& [text, lines, joined] : cases) {
     Type(text);
     EXPECT_EQ(Lines(), lines) << text;
-    EXPECT_EQ(edit->Lines()->Text(), TStrings::JoinLines({lines.begin(), lines.end()})) << text;
+    EXPECT_EQ(edit->Lines()->Text().View(), joined) << text;
   }
   EXPECT_THROW(edit->Lines()->Strings(3), Exception);
 }

@@ -107,7 +107,8 @@ void ExpectCompareTextsAgreesWithTheTexts(const TStringList& list, const char* a
   }
 }
 
-// The list keeps a key per item beside the texts; each change must leave every key with its text.
+// CompareTexts reads each item's bytes where the list keeps them, by offset; each change must
+// leave every item pointing at its own text.
 TEST(StringListCompareTexts, AgreesWithTheTextsAfterEveryChange) {
   TObject object;
   TStringList list;
@@ -164,7 +165,7 @@ TEST(StringListUtf8Text, SplitsDecodesAndKeepsTheWrittenForm) {
   const std::string_view bytes[] = {"\uFFFD\uFFFD", "\U0001F600", "a\0b"sv, "\xED\xA0\xBD"};
   ASSERT_EQ(list.Count(), 4);
   for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Utf8View(i), bytes[i]) << i;
-  EXPECT_EQ(list.Text(), TStrings::JoinLines(lines));
+  EXPECT_EQ(list.Text().View(), u"\uFFFD\uFFFD\r\n\U0001F600\r\na\0b\r\n\xD83D\r\n"sv);
   EXPECT_THROW(list.Utf8View(4), Exception);
 }
 

@@ -27,6 +27,7 @@ TEST(Utf8, EncodesAsUtf8AndLoneSurrogatesAsTheirOwnThreeBytes) {
       {u"\u00E9", "\xC3\xA9"},
       {u"\u6392", "\xE6\x8E\x92"},
       {u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {u"\U00100000\U0010FFFF", "\xF4\x80\x80\x80\xF4\x8F\xBF\xBF"},  // the last lead byte
       {std::u16string(1, u'\xD800'), "\xED\xA0\x80"},
       {std::u16string(u"\xDFFFz", 2), "\xED\xBF\xBFz"},
       {std::u16string(u"\xD83D\xD83D\xDE00", 3), "\xED\xA0\xBD\xF0\x9F\x98\x80"},
@@ -64,6 +65,26 @@ TEST(Utf8, AgreesWithQtAtEveryOffsetOfAnAsciiRun) {
       const std::string bytes = Encode(units);
       ASSERT_EQ(bytes, expected.toStdString()) << before;
       ASSERT_EQ(Decode(bytes), units) << before;
+    }
+  }
+}
+
+// The same around a byte that forms no sequence, which no continuation byte follows: every
+// reader of bytes must see it wherever it falls in a run of ASCII.
+TEST(Utf8, ReadsAByteThatFormsNoSequenceAsReplacementAtEveryOffsetOfAnAsciiRun) {
+  for (const std::string_view bad : {"\x80", "\xC3", "\xFF"}) {
+    for (size_t before = 0; before <= 17; ++before) {
+      SCOPED_TRACE(testing::Message() << before << " bytes before");
+      const std::string ascii = std::string(before, 'a');
+      const std::string after(17 - before, 'z');
+      const std::string bytes = ascii + std::string(bad) + after;
+      const std::u16string units =
+          std::u16string(before, u'a') + u"\uFFFD" + std::u16string(after.size(), u'z');
+      ASSERT_EQ(Decode(bytes), units);
+      ASSERT_EQ(Utf16Length(bytes), units.size());
+      std::string canonical;
+      AppendCanonicalUtf8(bytes, canonical);
+      ASSERT_EQ(canonical, ascii + "\uFFFD" + after);
     }
   }
 }

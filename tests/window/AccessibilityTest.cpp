@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as assistive technology and the keyboard meet it: the accessibility tree's names,
-// roles and descriptions, the progress panel's text and its one announcement per command, and the
-// focus chain that Tab follows.
+// roles and descriptions, the progress panel's text and its one announcement per command, the
+// editors' busy state as it is announced, and the focus chain that Tab follows.
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 #include <vector>
 
 #include "support/MessagePumpProbe.h"
+#include "support/TestLines.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -37,7 +39,18 @@ class Accessibility : public WindowFixture {
   struct Event {
     QAccessible::Event type;
     const QObject* object;
+    // For a change of the read-only state: the state that assistive technology reads then.
+    std::optional<bool> readOnly;
   };
+
+  // The read-only states announced for editor so far, in turn.
+  static std::vector<bool> AnnouncedReadOnly(const TControl* editor) {
+    std::vector<bool> states;
+    for (const Event& e : Events()) {
+      if (e.object == editor->Widget() && e.readOnly) states.push_back(*e.readOnly);
+    }
+    return states;
+  }
 
   // Events of type about object recorded so far.
   static int CountEvents(QAccessible::Event type, const QObject* object) {
@@ -68,7 +81,12 @@ class Accessibility : public WindowFixture {
   }
 
   static void Record(QAccessibleEvent* event) {
-    Events().push_back({event->type(), event->object()});
+    std::optional<bool> readOnly;
+    if (event->type() == QAccessible::StateChanged &&
+        static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().readOnly) {
+      readOnly = event->accessibleInterface()->state().readOnly;
+    }
+    Events().push_back({event->type(), event->object(), readOnly});
   }
 };
 
@@ -123,14 +141,12 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndADescriptionInTheWindowsTree) 
 
 TEST_F(Accessibility, TheProgressPanelSaysItsTextAndASortIsAnnouncedOnceWhenItEnds) {
   constexpr int Count = 20000;  // enough for reports in every phase
-  TStringList numbers;
-  for (int k = 0; k < Count; ++k) numbers.Add(UnicodeString::Format("%d", (k * 7919) % 10007));
   const QLabel* progress = PanelView(2);
   QAccessibleInterface* panel = Interface(progress);
 
   for (int run = 1; run <= 2; ++run) {  // the second run ends on the same text as the first
     SCOPED_TRACE(run);
-    form_->Memo1->Lines()->SetText(numbers.Text());
+    SetLines(form_->Memo1->Lines(), test_lines::Numbers(Count));
     Events().clear();
     int announcedDuringTheSort = 0;
     bool heardWhatIsShownEveryTime = true;  // the label redraws at most every 30 ms
@@ -176,6 +192,31 @@ TEST_F(Accessibility, TextChangesAreToldWhileAScreenReaderListens) {
   Events().clear();
   QTest::keyClicks(form_->RichEdit1->Widget(), QStringLiteral("x"));
   EXPECT_GE(told(), 1) << "a typed character";
+}
+
+// A screen reader is told when an editor turns busy (read-only) and when it is editable again,
+// not only answered when it asks; a state that does not change is not told again.
+TEST_F(Accessibility, AnEditorAnnouncesWhenItTurnsBusyAndWhenItIsEditableAgain) {
+  form_->Memo1->SetBusy(true);
+  form_->Memo1->SetBusy(true);
+  EXPECT_EQ(AnnouncedReadOnly(form_->Memo1), std::vector<bool>{true});
+  form_->Memo1->SetBusy(false);
+  EXPECT_EQ(AnnouncedReadOnly(form_->Memo1), (std::vector<bool>{true, false}));
+
+  // A command: busy by its first progress report, editable again when it ends; the other editor
+  // is told nothing.
+  SetLines(form_->Memo1->Lines(), test_lines::Numbers(5000));
+  Events().clear();
+  std::vector<bool> heardByTheFirstReport;
+  MessagePumpProbe probe(form_->StatusBar1->Panels()->Items(2), [&] {
+    if (heardByTheFirstReport.empty()) heardByTheFirstReport = AnnouncedReadOnly(form_->Memo1);
+  });
+  Click(form_->Button1);
+  EXPECT_EQ(heardByTheFirstReport, std::vector<bool>{true});
+  const std::vector<bool> heard = AnnouncedReadOnly(form_->Memo1);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_FALSE(heard.back()) << "the last state told is editable";
+  EXPECT_TRUE(AnnouncedReadOnly(form_->RichEdit1).empty());
 }
 
 class Keyboard : public WindowFixture {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/CaseName.h"
+#include "support/WorkedExample.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -12,14 +13,12 @@ using Commands = WindowFixture;
 
 TEST_F(Commands, SortTheInitialContents) {
   Click(form_->Button1);
-  EXPECT_EQ(MemoLines(), (std::vector<std::u16string>{u"1", u"2", u"3", u"3", u"4", u"5", u"5",
-                                                      u"6", u"7", u"9", u"10"}));
+  EXPECT_EQ(MemoLines(), worked_example::AsLines(worked_example::Ascending()));
   EXPECT_EQ(PanelText(2), UnicodeString(u"3:    11      0"));
   EXPECT_EQ(PlainText(form_->Memo1), QStringLiteral("1\n2\n3\n3\n4\n5\n5\n6\n7\n9\n10\n"));
 
   Click(form_->Button2);
-  EXPECT_EQ(MemoLines(), (std::vector<std::u16string>{u"10", u"9", u"7", u"6", u"5", u"5", u"4",
-                                                      u"3", u"3", u"2", u"1"}));
+  EXPECT_EQ(MemoLines(), worked_example::AsLines(worked_example::Descending()));
 
   form_->StatusBar1->Panels()->Items(2)->SetText(u"");
   Click(form_->Button3);

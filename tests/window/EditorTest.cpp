@@ -15,21 +15,13 @@
 
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
+#include "support/TestLines.h"
 #include "window/ScreenReader.h"
 #include "window/WindowFixture.h"
 
 namespace {
 
 using Editors = WindowFixture;
-
-std::vector<std::u16string> Numbers(int count) {
-  std::vector<std::u16string> lines;
-  for (int k = 0; k < count; ++k) {
-    const std::string text = std::to_string((k * 7919) % 20011 - 10000);
-    lines.emplace_back(text.begin(), text.end());
-  }
-  return lines;
-}
 
 struct UndoCase {
   const char* name;
@@ -68,7 +60,7 @@ TEST_F(Editors, TheStartingTextIsNoEditToUndo) {
 }
 
 TEST_F(Editors, KeysAndPastesWaitOutASortAndTheEditorTakesThemAfterwards) {
-  SetLines(form_->Memo1->Lines(), Numbers(5000));
+  SetLines(form_->Memo1->Lines(), test_lines::Numbers(5000));
   QApplication::clipboard()->setText(QStringLiteral("123\n"));
   QWidget* memo = form_->Memo1->Widget();
   int pumps = 0;
@@ -99,7 +91,7 @@ TEST_F(Editors, KeysAndPastesWaitOutASortAndTheEditorTakesThemAfterwards) {
 }
 
 TEST_F(Editors, ANestedCommandOnTheSameEditorLeavesItReadOnlyUntilTheOuterOneEnds) {
-  SetLines(form_->Memo1->Lines(), Numbers(5000));
+  SetLines(form_->Memo1->Lines(), test_lines::Numbers(5000));
   bool readOnlyAfterInner = false;
   bool innerRan = false;
   MessagePumpProbe probe(nullptr, [&] {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The commands when memory runs out at any of their large allocations, and under a burst of
-// queued clicks.
+// The commands' memory: what they do when it runs out at any of their large allocations, and the
+// arrays their sorts take; and the commands under a burst of queued clicks.
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QWindow>
@@ -11,7 +11,9 @@
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
 #include "support/QueuedClick.h"
-#include "window/WindowFixture.h"
+#include "support/TestLines.h"
+#include "support/WorkedExample.h"
+#include "window/CommandFixture.h"
 
 namespace {
 
@@ -19,46 +21,11 @@ namespace {
 // take every array and text buffer of a command on a few thousand lines.
 constexpr std::size_t LargeAllocation = 16 * 1024;
 
-// count lines of numbers of up to six digits, or of mixed-case words; long enough together that
-// the editors lay their new text out on a worker thread.
-std::vector<std::u16string> TestLines(int count, bool words) {
-  std::vector<std::u16string> lines;
-  unsigned state = 12345;
-  for (int k = 0; k < count; ++k) {
-    state = state * 1103515245u + 12345u;
-    const int value = static_cast<int>(state >> 8) % 2000001 - 1000000;
-    std::string text = std::to_string(value);
-    if (words) {
-      for (char& c : text) c = static_cast<char>((c == '-' ? 'q' : 'A' + (c - '0')) + (k % 2) * 32);
-    }
-    lines.emplace_back(text.begin(), text.end());
-  }
-  return lines;
-}
-
-struct CommandCase {
-  const char* name;
-  int button;  // 1 "Integer排序", 2 "Short排序", 3 "Strings排序"
-  // Texts of this many bytes and more are read and written beside the window, in pieces of it;
-  // 0 leaves the editor's own.
-  std::size_t sliceBytes = 0;
-};
-
-class FailingAllocations : public WindowFixture, public testing::WithParamInterface<CommandCase> {
- protected:
-  TButton* Button() const {
-    return GetParam().button == 1   ? form_->Button1
-           : GetParam().button == 2 ? form_->Button2
-                                    : form_->Button3;
-  }
-  TCustomMemo* Editor() const {
-    return GetParam().button == 3 ? static_cast<TCustomMemo*>(form_->RichEdit1)
-                                  : static_cast<TCustomMemo*>(form_->Memo1);
-  }
-};
+using FailingAllocations = CommandFixture;
 
 TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
-  const std::vector<std::u16string> input = TestLines(12000, GetParam().button == 3);
+  const std::vector<std::u16string> input =
+      test_lines::NumbersOrWords(12000, GetParam().button == 3);
   if (GetParam().sliceBytes > 0) Editor()->SetSliceBytes(GetParam().sliceBytes);
   SetLines(Editor()->Lines(), input);
   const QString original = PlainText(Editor());
@@ -98,12 +65,37 @@ TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
   EXPECT_TRUE(sortFailureReported);
 }
 
+const auto EveryCommand =
+    testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2}, CommandCase{"Strings", 3});
+
 INSTANTIATE_TEST_SUITE_P(Commands, FailingAllocations,
                          testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
                                          CommandCase{"Strings", 3},
                                          CommandCase{"IntegerInSlices", 1, 1024},
                                          CommandCase{"StringsInSlices", 3, 1024}),
                          CaseName());
+
+using SortSlots = CommandFixture;
+
+// Each command's comparator is one the engine knows, so its heap slots keep each element's key
+// beside the index and rank without calling the comparator: at least twice as large as slots of
+// plain indices, which a comparator the engine did not recognise would get.
+TEST_P(SortSlots, CarryKeysBesideTheIndicesForEveryCommand) {
+  constexpr int Lines = 3000;
+  SetLines(Editor()->Lines(), test_lines::NumbersOrWords(Lines, GetParam().button == 3));
+  std::vector<std::size_t> sizes;
+  {
+    const AlignedAllocations allocations;
+    Click(Button());
+    sizes = allocations.Sizes();
+  }
+  ASSERT_TRUE(reports_.empty());
+  ASSERT_FALSE(sizes.empty()) << "the sort took no aligned arrays";
+  constexpr std::size_t PlainSlots = Lines * sizeof(int);
+  EXPECT_GE(*std::max_element(sizes.begin(), sizes.end()), 2 * PlainSlots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SortSlots, EveryCommand, CaseName());
 
 using ClickBurst = WindowFixture;
 
@@ -117,9 +109,7 @@ TEST_F(ClickBurst, NestsNoDeeperThanTheBoundAndRunsEveryClick) {
     button->SetOnClick([&, ascending, command = button->OnClick()](TObject* sender) {
       command(sender);
       ++clicked;
-      std::vector<int> values;
-      for (const auto& line : MemoLines())
-        values.push_back(std::stoi(std::string(line.begin(), line.end())));
+      const std::vector<int> values = test_lines::AsInts(MemoLines());
       const bool right = ascending ? std::is_sorted(values.begin(), values.end())
                                    : std::is_sorted(values.rbegin(), values.rend());
       if (!right || values.size() != 11) ++wrong;
@@ -135,8 +125,7 @@ TEST_F(ClickBurst, NestsNoDeeperThanTheBoundAndRunsEveryClick) {
   EXPECT_EQ(clicked, Clicks);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(deepest, TApplication::MaxNestedHandlers);
-  EXPECT_EQ(MemoLines(), (std::vector<std::u16string>{u"1", u"2", u"3", u"3", u"4", u"5", u"5",
-                                                      u"6", u"7", u"9", u"10"}))
+  EXPECT_EQ(MemoLines(), worked_example::AsLines(worked_example::Ascending()))
       << "the first click's command ends last";
   EXPECT_TRUE(reports_.empty());
 }

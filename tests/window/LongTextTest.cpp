@@ -18,7 +18,7 @@
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
 #include "support/QueuedClick.h"
-#include "window/WindowFixture.h"
+#include "window/CommandFixture.h"
 
 namespace {
 
@@ -121,23 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, FailingPieces,
                                          FailureCase{"Last", 2}),
                          CaseName());
 
-struct CommandCase {
-  const char* name;
-  int button;  // 1 "Integer排序", 2 "Short排序", 3 "Strings排序"
-};
-
-class LongCommands : public WindowFixture, public testing::WithParamInterface<CommandCase> {
- protected:
-  TButton* Button() const {
-    return GetParam().button == 1   ? form_->Button1
-           : GetParam().button == 2 ? form_->Button2
-                                    : form_->Button3;
-  }
-  TCustomMemo* Editor() const {
-    return GetParam().button == 3 ? static_cast<TCustomMemo*>(form_->RichEdit1)
-                                  : static_cast<TCustomMemo*>(form_->Memo1);
-  }
-};
+using LongCommands = CommandFixture;
 
 // Read and written beside the window, a command writes the very bytes it writes for a short
 // text, as one step that Ctrl+Z undoes and Ctrl+Y redoes.

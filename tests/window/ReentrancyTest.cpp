@@ -5,28 +5,12 @@
 
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
+#include "support/TestLines.h"
 #include "window/WindowFixture.h"
 
 namespace {
 
 using Reentrancy = WindowFixture;
-
-// count numbers in 16-bit range, not in order, so both numeric commands read the same values.
-std::vector<std::u16string> ManyNumbers(int count) {
-  std::vector<std::u16string> lines;
-  for (int k = 0; k < count; ++k) {
-    const int value = (k * 7919) % 20011 - 10000;
-    const std::string text = std::to_string(value);
-    lines.emplace_back(text.begin(), text.end());
-  }
-  return lines;
-}
-
-std::vector<int> AsInts(const std::vector<std::u16string>& lines) {
-  std::vector<int> values;
-  for (const auto& line : lines) values.push_back(std::stoi(std::string(line.begin(), line.end())));
-  return values;
-}
 
 // Runs action at the first message pump only.
 std::function<void()> AtFirstPump(std::function<void()> action) {
@@ -38,19 +22,19 @@ std::function<void()> AtFirstPump(std::function<void()> action) {
 }
 
 TEST_F(Reentrancy, AClickDuringASortRunsAWholeCommandAndTheOuterResultIsWrittenLast) {
-  SetLines(form_->Memo1->Lines(), ManyNumbers(20000));
+  SetLines(form_->Memo1->Lines(), test_lines::Numbers(20000));
   std::vector<int> innerResult;
   MessagePumpProbe probe(
       nullptr, AtFirstPump([&] {
         Click(form_->Button2);  // descending 16-bit, inside the ascending 32-bit sort
-        innerResult = AsInts(MemoLines());
+        innerResult = test_lines::AsInts(MemoLines());
       }));
 
   Click(form_->Button1);
 
   ASSERT_EQ(innerResult.size(), 20000u);
   EXPECT_TRUE(std::is_sorted(innerResult.rbegin(), innerResult.rend())) << "inner: descending";
-  const std::vector<int> outerResult = AsInts(MemoLines());
+  const std::vector<int> outerResult = test_lines::AsInts(MemoLines());
   ASSERT_EQ(outerResult.size(), 20000u);
   EXPECT_TRUE(std::is_sorted(outerResult.begin(), outerResult.end())) << "outer: ascending";
   EXPECT_TRUE(std::is_permutation(outerResult.begin(), outerResult.end(), innerResult.begin()));
@@ -75,11 +59,11 @@ TEST_P(HandlerFailures, AreReportedAndTheLoopAndARunningSortGoOn) {
   EXPECT_EQ(reports_[0].sender, failing);
   EXPECT_EQ(reports_[0].message, GetParam().message);
 
-  SetLines(form_->Memo1->Lines(), ManyNumbers(3000));
+  SetLines(form_->Memo1->Lines(), test_lines::Numbers(3000));
   MessagePumpProbe probe(nullptr, AtFirstPump([&] { Click(failing); }));
   Click(form_->Button1);
   EXPECT_EQ(reports_.size(), 2u);
-  const std::vector<int> sorted = AsInts(MemoLines());
+  const std::vector<int> sorted = test_lines::AsInts(MemoLines());
   EXPECT_EQ(sorted.size(), 3000u);
   EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
 }

@@ -3,14 +3,45 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/FormDescription.h"
+#include "support/WorkedExample.h"
 #include "window/WindowFixture.h"
 
 namespace {
 
-using Window = WindowFixture;
+class Window : public WindowFixture {
+ protected:
+  // Resizes the window and lets it lay its controls out at the new size.
+  void Resize(QSize size) const {
+    form_->SetClientSize(size.width(), size.height());
+    Application->ProcessMessages();  // a shown window takes its new size from the event queue
+  }
 
-const std::vector<std::u16string> InitialNumbers = {u"2", u"5", u"1",  u"7", u"6", u"5",
-                                                    u"4", u"9", u"10", u"3", u"3"};
+  // What is wrong with the layout as it stands: controls outside the window or over each other,
+  // editors smaller than the window promises; empty when nothing is.
+  std::vector<std::string> LayoutFaults() const {
+    const TControl* controls[] = {form_->Button1,    form_->Button2, form_->Button3,
+                                  form_->StatusBar1, form_->Memo1,   form_->RichEdit1};
+    const QRect client = form_->Widget()->rect();
+    std::vector<std::string> faults;
+    for (const TControl* editor : {controls[4], controls[5]}) {
+      const QSize size = editor->Widget()->size();
+      if (std::min(size.width(), size.height()) < form2::SmallestEditorExtent) {
+        faults.push_back("an editor too small");
+      }
+    }
+    for (size_t a = 0; a < std::size(controls); ++a) {
+      const QRect placed = controls[a]->Widget()->geometry();
+      if (!client.contains(placed)) faults.push_back("control " + std::to_string(a) + " outside");
+      for (size_t b = a + 1; b < std::size(controls); ++b) {
+        if (placed.intersects(controls[b]->Widget()->geometry())) {
+          faults.push_back(std::to_string(a) + " and " + std::to_string(b) + " overlap");
+        }
+      }
+    }
+    return faults;
+  }
+};
 const std::vector<std::u16string> InitialTextLines = {u"RichEdit1", u"5556",    u"1883", u"8822",
                                                       u"1555",      u"jusskkf", u"oi",   u"DP",
                                                       u"aKKOO",     u"ppp",     u"MM"};
@@ -18,7 +49,7 @@ const std::vector<std::u16string> InitialTextLines = {u"RichEdit1", u"5556",    
 TEST_F(Window, StartsWithItsDescribedContents) {
   EXPECT_EQ(form_->Widget()->windowTitle(), QStringLiteral("Form2"));
   EXPECT_EQ(form_->Widget()->size(), QSize(384, 381));
-  EXPECT_EQ(MemoLines(), InitialNumbers);
+  EXPECT_EQ(MemoLines(), worked_example::AsLines(worked_example::Values()));
   EXPECT_EQ(RichEditLines(), InitialTextLines);
   ASSERT_EQ(form_->StatusBar1->Panels()->Count(), 3);
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(PanelText(k).IsEmpty()) << k;
@@ -50,8 +81,7 @@ TEST_F(Window, PlacesControlsAsDescribed) {
 }
 
 TEST_F(Window, StatusBarStaysOnTheBottomEdgeAndItsLastPanelReachesTheRight) {
-  form_->SetClientSize(500, 450);
-  Application->ProcessMessages();  // a shown window takes its new size from the event queue
+  Resize({500, 450});
   EXPECT_EQ(form_->StatusBar1->Widget()->geometry(), QRect(0, 431, 500, 19));
   const auto labels = form_->StatusBar1->Widget()->findChildren<QLabel*>();
   ASSERT_EQ(labels.size(), 3);
@@ -85,25 +115,27 @@ TEST_F(Window, AGrownWindowGivesTheEditorsTheRoomAndKeepsTheButtonsBesideThem) {
 TEST_F(Window, NoTwoControlsOverlapAndAllStayInsideAtAnySizeTheWindowAllows) {
   const QSize sizes[] = {{384, 381}, {385, 382}, {384, 900}, {1200, 381}, {1920, 1080},
                          {1, 1},     {60, 60},   {250, 200}, {1, 381},    {384, 1}};
-  const TControl* controls[] = {form_->Button1,    form_->Button2, form_->Button3,
-                                form_->StatusBar1, form_->Memo1,   form_->RichEdit1};
   for (const QSize& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
-    form_->SetClientSize(size.width(), size.height());
-    Application->ProcessMessages();
-    const QRect client = form_->Widget()->rect();
-    EXPECT_EQ(client.size(), size.expandedTo(form_->Widget()->minimumSize()));
-    for (const TControl* editor : {controls[4], controls[5]}) {
-      EXPECT_GE(editor->Widget()->width(), 40);
-      EXPECT_GE(editor->Widget()->height(), 40);
-    }
-    for (size_t a = 0; a < std::size(controls); ++a) {
-      const QRect placed = controls[a]->Widget()->geometry();
-      EXPECT_TRUE(client.contains(placed)) << a;
-      for (size_t b = a + 1; b < std::size(controls); ++b) {
-        EXPECT_FALSE(placed.intersects(controls[b]->Widget()->geometry())) << a << " and " << b;
-      }
-    }
+    Resize(size);
+    EXPECT_EQ(form_->Widget()->size(), size.expandedTo(form_->Widget()->minimumSize()));
+    EXPECT_EQ(LayoutFaults(), std::vector<std::string>());
+  }
+}
+
+// The other half of the limit: the window shrinks as far as the layout holds. Were its limit
+// lifted, a pixel less in either direction would put two controls over each other or make an
+// editor too small.
+TEST_F(Window, ShrinksUntilOnePixelLessWouldBreakTheLayout) {
+  const QSize smallest = form_->Widget()->minimumSize();
+  EXPECT_EQ(smallest, QSize(168, 237));
+  form_->Widget()->setMinimumSize(0, 0);
+  for (const QSize less : {smallest - QSize(1, 0), smallest - QSize(0, 1)}) {
+    SCOPED_TRACE(testing::Message() << less.width() << " x " << less.height());
+    Resize(smallest);
+    EXPECT_EQ(LayoutFaults(), std::vector<std::string>());
+    Resize(less);
+    EXPECT_NE(LayoutFaults(), std::vector<std::string>());
   }
 }
 

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Lines of a text: where they break, how many breaks there are, and the lines joined again with
+// CR LF. A line ends at CR LF, a lone CR or a lone LF; a final break adds no empty line. The
+// splitting and counting work on UTF-16 and UTF-8 alike, whose breaks are the same units.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <string_view>
+
+#include "UnicodeString.h"
+
+namespace text_lines {
+
+// Calls visit with each line of text, without its break.
+template <class Char, class Visit>
+void ForEachLine(std::basic_string_view<Char> text, Visit visit) {
+  const Char* const end = text.data() + text.size();
+  const Char* line = text.data();
+  while (line != end) {
+    const Char* lineEnd = line;
+    // A plain loop: find_first_of would search the set of breaks anew at every character.
+    while (lineEnd != end && *lineEnd != Char('\n') && *lineEnd != Char('\r')) ++lineEnd;
+    visit(std::basic_string_view<Char>(line, static_cast<std::size_t>(lineEnd - line)));
+    if (lineEnd == end) break;
+    line = lineEnd + 1;
+    if (*lineEnd == Char('\r') && line != end && *line == Char('\n')) ++line;  // CR LF: one break
+  }
+}
+
+// The line breaks of a text: how many, and how many of them are CR LF, a break of two units.
+struct Breaks {
+  std::size_t count = 0;
+  std::size_t crLfs = 0;
+};
+
+// The breaks of text, counted as ForEachLine splits at them; a text has at most count + 1 lines.
+template <class Char>
+Breaks CountBreaks(std::basic_string_view<Char> text) {
+  // Branch-free over every unit, as this runs over whole texts of millions of lines; the pairs
+  // take a second pass only in texts with a CR, which the editors never write.
+  std::size_t crs = 0;
+  std::size_t lfs = 0;
+  for (const Char unit : text) {
+    crs += unit == Char('\r');
+    lfs += unit == Char('\n');
+  }
+  std::size_t crLfs = 0;
+  for (std::size_t k = 1; crs != 0 && k < text.size(); ++k) {
+    crLfs += text[k - 1] == Char('\r') && text[k] == Char('\n');
+  }
+  return {crs + lfs - crLfs, crLfs};
+}
+
+// Builds one UTF-16 text of lines, each followed by CR LF, in a buffer sized once.
+class CrLfJoiner {
+ public:
+  // Room for at most `lines` lines of at most `units` units in all; a UTF-8 line counts its
+  // bytes, as it never decodes to more units than it has bytes.
+  CrLfJoiner(std::size_t lines, std::size_t units);
+
+  // Appends line and CR LF.
+  void Add(std::u16string_view line);
+  // Appends line, decoded from UTF-8, and CR LF.
+  void Add(std::string_view line);
+
+  // The joined text; ends the joining: no line may be added afterwards.
+  UnicodeString Take();
+
+ private:
+  QString text_;
+  char16_t* out_;
+};
+
+}  // namespace text_lines
