@@ -104,6 +104,10 @@ struct ListExchange {
   void Prefetch(int) const {}
 };
 
+// Filling a million keyed slots takes about a tenth of a second (ten million text keys: one
+// second), longer than the window may go without answering.
+constexpr std::size_t SlotsFilledAsideFrom = std::size_t{1} << 20;
+
 // The skeleton both sorters share: a heap of count slots, each an element's index or, when keyed,
 // a node of its key and index, and the output order the phases fill.
 struct SortArrays {
@@ -139,7 +143,16 @@ void SortSlots(const SortArrays& arrays, Keys keys, NodeOf nodeOf, Compared comp
   const auto count = static_cast<std::size_t>(arrays.count);
   if (arrays.keyed) {
     auto* nodes = arrays.heap.As<typename Keys::Node>();
-    for (std::size_t k = 0; k < count; ++k) nodes[k] = nodeOf(k);
+    const auto fill = [nodes, count, &nodeOf] {
+      for (std::size_t k = 0; k < count; ++k) nodes[k] = nodeOf(k);
+    };
+    // Before the first report, so the window would not answer meanwhile: with progress shown,
+    // the keys are read beside it, as the window goes on painting.
+    if (panel != nullptr && count >= SlotsFilledAsideFrom) {
+      Application->AwaitWork(fill);
+    } else {
+      fill();
+    }
     return RunPhases(keys, arrays, exchange, panel);
   }
   std::iota(arrays.heap.As<int>(), arrays.heap.As<int>() + count, 0);

@@ -58,7 +58,8 @@ class THeapSort {
   THeapSort& operator=(const THeapSort&) = delete;
 
   // Sorts, reporting progress to panel unless it is null. A sorter may Sort again: each Sort
-  // sorts the data as they are then.
+  // sorts the data as they are then. With a panel, the keys of a million elements and more are
+  // read while the window goes on answering, user input held back.
   void Sort(TStatusPanel* panel);
 
  private:
@@ -90,7 +91,8 @@ class THeapSortStrings {
   THeapSortStrings& operator=(const THeapSortStrings&) = delete;
 
   // Sorts, reporting progress to panel unless it is null. A sorter may Sort again: each Sort
-  // sorts the items as they are then.
+  // sorts the items as they are then. With a panel, the keys of a million items and more are
+  // read while the window goes on answering, user input held back.
   void Sort(TStatusPanel* panel);
 
  private:

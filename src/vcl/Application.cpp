@@ -151,7 +151,9 @@ void TApplication::AwaitWork(const std::function<void()>& work) {
   // Long enough to leave the worker the processor, short enough that a paint or a resize is
   // answered within a frame or two.
   constexpr std::chrono::milliseconds Poll{10};
-  while (done.wait_for(Poll) != std::future_status::ready) ProcessMessagesHoldingInput();
+  do {
+    ProcessMessagesHoldingInput();
+  } while (done.wait_for(Poll) != std::future_status::ready);
   done.get();
 }
 

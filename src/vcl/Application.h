@@ -64,7 +64,8 @@ class TApplication : public TComponent {
   // work between progress reports.
   void ProcessMessagesHoldingInput();
   // Runs work on a thread of its own while this thread processes events as
-  // ProcessMessagesHoldingInput does; returns once work has ended, raising what it raised. For
+  // ProcessMessagesHoldingInput does, at least once; returns once work has ended, raising what it
+  // raised. For
   // pure data work that would otherwise leave the window unanswered for seconds: work must touch
   // no widget and no event handler may change the data it uses meanwhile. Without a Qt
   // application it runs work in place.

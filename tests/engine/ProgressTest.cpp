@@ -105,6 +105,20 @@ TEST(SortProgress, WithoutAPanelNothingIsShownAndNoMessageIsProcessed) {
   EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
 }
 
+// With progress shown, the keys of a million elements are read before the first report while the
+// window goes on answering: the pump runs before the panel shows anything.
+TEST(SortProgress, TheKeysOfAMillionElementsAreReadWhileTheWindowAnswers) {
+  constexpr int Count = 1 << 20;
+  std::vector<int> values(Count);
+  std::iota(values.begin(), values.end(), 0);
+  TStatusPanel panel;
+  MessagePumpProbe probe(&panel);
+  ASSERT_EQ(HeapSortArray(values.data(), 4, Count, nullptr, &panel), 1);
+  ASSERT_FALSE(probe.Seen().empty());
+  EXPECT_TRUE(probe.Seen().front().IsEmpty()) << "no pump before the first report";
+  EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
+}
+
 TEST(SortProgress, TheListSorterReportsLikeTheArraySorter) {
   TStringList list;
   for (int k = 0; k < 257; ++k) list.Add(UnicodeString::Format("%03d", k % 100));

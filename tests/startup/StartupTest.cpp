@@ -29,6 +29,7 @@
 #include "app/HeapSortM.h"
 #include "support/AllocationFailure.h"
 #include "support/MessagePumpProbe.h"
+#include "support/WorkedExample.h"
 #include "vcl/Application.h"
 
 // Failed checks show texts as text.
@@ -124,7 +125,7 @@ TEST(StartUp, ClosingTheWindowDuringASortLetsTheCommandFinishThenReturnsZero) {
   EXPECT_EQ(AppMain(), 0);
 
   EXPECT_TRUE(shownAtStart);
-  EXPECT_EQ(initial, (std::vector<int>{2, 5, 1, 7, 6, 5, 4, 9, 10, 3, 3}));
+  EXPECT_EQ(initial, worked_example::Values());
   EXPECT_EQ(closedAt, UnicodeString(u"1: 20000    256")) << "closed at the first report";
   EXPECT_EQ(written.size(), static_cast<size_t>(Count));
   EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
