@@ -175,6 +175,25 @@ TEST_F(Accessibility, TheProgressPanelSaysItsTextAndASortIsAnnouncedOnceWhenItEn
   EXPECT_EQ(CountEvents(QAccessible::NameChanged, progress), 0);
 }
 
+// When a command has finished, the first two panels say what it did, within their width, and a
+// screen reader hears it once.
+TEST_F(Accessibility, AFinishedSortSaysHowManyLinesItSortedAndHowLongItTook) {
+  EXPECT_TRUE(PanelText(0).IsEmpty());
+  EXPECT_TRUE(PanelText(1).IsEmpty());
+  Events().clear();
+  Click(form_->Button1);
+  const QString names[] = {u"Lines sorted: 11"_qs, u"Time taken: "_qs};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const QLabel* view = PanelView(k);
+    EXPECT_TRUE(Interface(view)->text(QAccessible::Name).startsWith(names[k]))
+        << Interface(view)->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(CountEvents(QAccessible::NameChanged, view), 1) << "one announcement";
+    EXPECT_LE(view->fontMetrics().horizontalAdvance(view->text()), view->contentsRect().width())
+        << view->text().toStdString() << " does not fit its panel";
+  }
+}
+
 // A screen reader hears the text a sort writes back, and what the user types, as changes of the
 // editor's text; only while none listens may the editor leave them untold.
 TEST_F(Accessibility, TextChangesAreToldWhileAScreenReaderListens) {
