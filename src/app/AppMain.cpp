@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -161,6 +162,9 @@ int AppMain() {
     return 1;
   }
   DescribeProgram();
+  // A write to a display connection that has just gone would end the program by SIGPIPE, before
+  // Qt sees the connection fail and the loss is told on its one line.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     {
       const DisplayOpening opening;
