@@ -13,9 +13,10 @@ constexpr auto NoStyleBytes = static_cast<long>(QsciScintillaBase::SC_DOCUMENTOP
 
 }  // namespace
 
-// Scintilla's interface for filling a document away from any editor, as it declares it: the
-// three calls in this order, no destructor.
-class TDocumentLoader::Loader {
+// Scintilla's interface for filling a document away from any editor, declared as Scintilla
+// declares it, name and all (Debian ships QScintilla without Scintilla's own headers): the three
+// calls in this order, and no destructor to call.
+class ILoader {
  public:
   virtual int Release() = 0;
   // SC_STATUS_OK, or the failure's status; the document is unusable after a failure.
@@ -23,7 +24,7 @@ class TDocumentLoader::Loader {
   virtual void* ConvertToDocument() = 0;
 
  protected:
-  ~Loader() = default;
+  ~ILoader() = default;
 };
 
 TDocumentRef TDocumentRef::Create(const QsciScintillaBase& editor) {
@@ -65,9 +66,9 @@ void TDocumentRef::Reset() noexcept {
 // copies the whole text once more and keeps a sixth of it spare for good.
 TDocumentLoader::TDocumentLoader(const QsciScintillaBase& editor, std::size_t size)
     : editor_(editor),
-      loader_(reinterpret_cast<Loader*>(editor.SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
-                                                             static_cast<unsigned long>(size + 1),
-                                                             NoStyleBytes))) {
+      loader_(reinterpret_cast<ILoader*>(editor.SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
+                                                              static_cast<unsigned long>(size + 1),
+                                                              NoStyleBytes))) {
   if (loader_ == nullptr) throw std::bad_alloc();
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+class ILoader;
 class QsciScintillaBase;
 
 // One counted reference to a Scintilla document, released through the editor it came from,
@@ -58,10 +59,8 @@ class TDocumentLoader {
   TDocumentRef Finish();
 
  private:
-  class Loader;  // Scintilla's loading interface
-
   const QsciScintillaBase& editor_;
-  Loader* loader_;
+  ILoader* loader_;  // Scintilla's loading interface
 };
 
 // The undo step of the last whole-text write: the document it replaced, which undo shows again,

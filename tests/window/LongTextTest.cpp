@@ -19,6 +19,7 @@
 #include "support/MessagePumpProbe.h"
 #include "support/QueuedClick.h"
 #include "window/CommandFixture.h"
+#include "window/ExpectedLeaks.h"
 
 namespace {
 
@@ -237,6 +238,7 @@ TEST_F(LongTexts, APasteOfTextThatNeverComesLeavesTheEditorAndSaysWhy) {
   const std::string before(memo->Utf8Text());
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
   QApplication::clipboard()->setMimeData(new TextThatNeverComes);  // the clipboard owns it
+  ExpectQtKeyDeliveryToKeep(memo->Widget());
 
   QTest::keyClick(memo->Widget(), Qt::Key_V, Qt::ControlModifier);
 
