@@ -3,12 +3,12 @@
 // which they are is lowered here): the window answers meanwhile while user input waits, the result
 // and its one step of undo are what they are for short texts, and a failure leaves the old text.
 // Also what a paste does at any length.
-#include <Qsci/qsciscintillabase.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -197,12 +197,9 @@ TEST_F(LongTexts, APasteInSlicesGoesUntoldAndWhole) {
   memo->SetUtf8Lines("old\n");
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
   QApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\rthree\n\U0001F600four"));
-  auto* scintilla = qobject_cast<QsciScintillaBase*>(memo->Widget());
-  ASSERT_NE(scintilla, nullptr);
-  int told = 0;
-  QObject::connect(scintilla, &QsciScintillaBase::SCN_MODIFIED, scintilla, [&told](int, int type) {
-    told += (type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0;
-  });
+  // The editor's own signal of a change told with its text; the notices before a change, which
+  // alone stay, do not raise it.
+  const QSignalSpy told(memo->Widget(), SIGNAL(textChanged()));
   int passes = 0;
   MessagePumpProbe probe(nullptr, [&] {
     ++passes;
@@ -213,7 +210,7 @@ TEST_F(LongTexts, APasteInSlicesGoesUntoldAndWhole) {
   QTest::keyClick(memo->Widget(), Qt::Key_V, Qt::ControlModifier);
 
   EXPECT_GT(passes, 2) << "the window did not answer between the slices";
-  EXPECT_EQ(told, 0) << "changes told with their text while none listens";
+  EXPECT_EQ(told.count(), 0) << "changes told with their text while none listens";
   EXPECT_EQ(memo->Utf8Text(),
             "one\ntwo\nthree\n\xF0\x9F\x98\x80"
             "four");
