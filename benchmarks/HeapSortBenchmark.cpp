@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/Myheapsort.h"
-#include "vcl/StringList.h"
+#include "vcl/text/StringList.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "app/HeapSortM.h"
 #include "engine/Myheapsort.h"
-#include "vcl/StringList.h"
 #include "vcl/Application.h"
+#include "vcl/text/StringList.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "FuzzCheck.h"
 #include "engine/Myheapsort.h"
-#include "vcl/StringList.h"
+#include "vcl/text/StringList.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "vcl/StringList.h"
-#include "vcl/Utf8.h"
+#include "vcl/text/StringList.h"
+#include "vcl/text/Utf8.h"
 
 namespace {
 

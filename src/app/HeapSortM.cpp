@@ -14,7 +14,7 @@
 #include "app/NumberText.h"
 #include "engine/Myheapsort.h"
 #include "vcl/Application.h"
-#include "vcl/StringList.h"
+#include "vcl/text/StringList.h"
 
 TForm2* Form2 = nullptr;
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <numeric>
 
-#include "HeapNodes.h"
-#include "IndexHeap.h"
-#include "MemoryTuning.h"
+#include "engine/core/HeapNodes.h"
+#include "engine/core/IndexHeap.h"
+#include "engine/core/MemoryTuning.h"
 #include "vcl/Application.h"
 #include "vcl/Exception.h"
 #include "vcl/StatusBar.h"
-#include "vcl/StringList.h"
+#include "vcl/text/StringList.h"
 
 namespace {
 

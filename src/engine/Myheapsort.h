@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "HeapArray.h"
+#include "engine/core/HeapArray.h"
 
 class TStatusPanel;
 class TStringList;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Exception.h"
-#include "Lines.h"
-#include "PlainTextEditor.h"
-#include "Utf8.h"
+#include "vcl/editor/PlainTextEditor.h"
+#include "vcl/text/Lines.h"
+#include "vcl/text/Utf8.h"
 
 TEditLines::TEditLines(TPlainTextEditor* editor) : editor_(editor) {}
 

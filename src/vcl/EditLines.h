@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "StringList.h"
-#include "TextPieces.h"
+#include "vcl/text/StringList.h"
+#include "vcl/text/TextPieces.h"
 
 class TPlainTextEditor;
 

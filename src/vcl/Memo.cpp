@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "PlainTextEditor.h"
-#include "Utf8.h"
+#include "vcl/editor/PlainTextEditor.h"
+#include "vcl/text/Utf8.h"
 
 TCustomMemo::TCustomMemo(TForm* form)
     : TControl(form, new TPlainTextEditor),  // the form's widget takes the editor

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "engine/Myheapsort.h"
-#include "vcl/StringList.h"
+#include "vcl/text/StringList.h"
 
 struct ComparatorCalls {
   static inline int calls = 0;

@@ -16,7 +16,7 @@
 #include "engine/Myheapsort.h"
 #include "support/MessagePumpProbe.h"
 #include "vcl/StatusBar.h"
-#include "vcl/StringList.h"
+#include "vcl/text/StringList.h"
 
 namespace {
 

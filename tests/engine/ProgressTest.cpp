@@ -9,7 +9,7 @@
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
 #include "vcl/StatusBar.h"
-#include "vcl/StringList.h"
+#include "vcl/text/StringList.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
 #include "support/WorkedExample.h"
-#include "vcl/StringList.h"
+#include "vcl/text/StringList.h"
 
 namespace {
 

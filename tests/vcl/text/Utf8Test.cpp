@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "vcl/Utf8.h"
+#include "vcl/text/Utf8.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/HeapNodes.h"
-#include "engine/IndexHeap.h"
+#include "engine/core/HeapNodes.h"
+#include "engine/core/IndexHeap.h"
 #include "support/WorkedExample.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "UnicodeString.h"
+#include "vcl/UnicodeString.h"
 
 namespace text_lines {
 

@@ -10,7 +10,7 @@
 
 #include "EditRollback.h"
 #include "EditorDocuments.h"
-#include "TextPieces.h"
+#include "vcl/text/TextPieces.h"
 
 class TPlainTextEditor : public QsciScintilla {
  public:

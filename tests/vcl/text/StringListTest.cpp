@@ -9,7 +9,7 @@
 
 #include "support/CaseName.h"
 #include "vcl/Exception.h"
-#include "vcl/StringList.h"
+#include "vcl/text/StringList.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "Exception.h"
 #include "Utf16Order.h"
 #include "Utf8.h"
+#include "vcl/Exception.h"
 
 UnicodeString TStrings::Text() const {
   // Each line read once: Strings() may have to build the text it returns.

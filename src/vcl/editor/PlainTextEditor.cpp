@@ -13,10 +13,10 @@
 #include <new>
 #include <string>
 
-#include "Application.h"
 #include "EditorAccessibility.h"
 #include "EditorClipboard.h"
-#include "Utf8.h"
+#include "vcl/Application.h"
+#include "vcl/text/Utf8.h"
 
 namespace {
 

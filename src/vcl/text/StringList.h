@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes.h"
 #include "Lines.h"
-#include "UnicodeString.h"
+#include "vcl/Classes.h"
+#include "vcl/UnicodeString.h"
 
 // An indexed list of lines. Text() joins the lines, each followed by CR LF; SetText() replaces
 // them with the lines of a text broken at CR LF, a lone CR or a lone LF (a final break adds no

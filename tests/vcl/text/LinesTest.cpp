@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/CaseName.h"
-#include "vcl/Lines.h"
-#include "vcl/Utf8.h"
+#include "vcl/text/Lines.h"
+#include "vcl/text/Utf8.h"
 
 namespace {
 

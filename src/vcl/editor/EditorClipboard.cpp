@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "Exception.h"
-#include "Lines.h"
-#include "Utf8.h"
+#include "vcl/Exception.h"
+#include "vcl/text/Lines.h"
+#include "vcl/text/Utf8.h"
 
 namespace {
 

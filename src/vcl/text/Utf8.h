@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "UnicodeString.h"
+#include "vcl/UnicodeString.h"
 
 // The number of bytes text encodes to.
 std::size_t Utf8Length(std::u16string_view text);
