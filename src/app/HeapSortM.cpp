@@ -12,6 +12,7 @@
 
 #include "app/FormDescription.h"
 #include "app/NumberText.h"
+#include "app/PanelTexts.h"
 #include "engine/Myheapsort.h"
 #include "vcl/Application.h"
 #include "vcl/text/StringList.h"
@@ -140,6 +141,8 @@ void ShowNumbers(std::span<const T> values) {
   throw Exception(UnicodeString::Format("Not enough memory to sort %d lines", count));
 }
 
+}  // namespace
+
 // A number of lines short enough for a status panel: exact up to 99999, then in thousands or
 // millions.
 UnicodeString LinesText(int count) {
@@ -156,6 +159,8 @@ UnicodeString SecondsText(std::chrono::duration<double> taken) {
   if (seconds < 100) return UnicodeString::Format("%.1f s", seconds);
   return UnicodeString::Format("%.0f s", seconds);
 }
+
+namespace {
 
 // Runs command, the sort of the count lines of editor, with editor read-only to the user until
 // the outermost command on it ends: what the user typed meanwhile would be lost when the result
