@@ -16,29 +16,20 @@
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
 #include "support/TestLines.h"
+#include "window/CommandFixture.h"
 #include "window/ScreenReader.h"
-#include "window/WindowFixture.h"
 
 namespace {
 
 using Editors = WindowFixture;
 
-struct UndoCase {
-  const char* name;
-  int button;  // 1 "Integer排序", 2 "Short排序", 3 "Strings排序"
-};
-
-class UndoOfASort : public WindowFixture, public testing::WithParamInterface<UndoCase> {};
+using UndoOfASort = CommandFixture;
 
 TEST_P(UndoOfASort, CtrlZBringsBackTheTextBeforeItAndCtrlYRedoesIt) {
-  const bool strings = GetParam().button == 3;
-  TCustomMemo* editor = strings ? static_cast<TCustomMemo*>(form_->RichEdit1) : form_->Memo1;
-  TButton* button = GetParam().button == 1   ? form_->Button1
-                    : GetParam().button == 2 ? form_->Button2
-                                             : form_->Button3;
+  TCustomMemo* editor = Editor();
   editor->SetText(u"b9\r\n\r\nA10\n 7\rz");  // every kind of break, no final one
   const UnicodeString before = editor->Text();
-  Click(button);
+  Click(Button());
   const UnicodeString sorted = editor->Text();
   ASSERT_NE(sorted, before);
 
@@ -49,9 +40,27 @@ TEST_P(UndoOfASort, CtrlZBringsBackTheTextBeforeItAndCtrlYRedoesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UndoOfASort,
-                         testing::Values(UndoCase{"Integer", 1}, UndoCase{"Short", 2},
-                                         UndoCase{"Strings", 3}),
+                         testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
+                                         CommandCase{"Strings", 3}),
                          CaseName());
+
+// A sort written after an undo replaces what could be redone, as typing does: Ctrl+Y then has
+// nothing to bring back, and Ctrl+Z goes back to the text before the second sort.
+TEST_F(Editors, ASortAfterAnUndoLeavesNothingToRedo) {
+  TMemo* memo = form_->Memo1;
+  memo->SetUtf8Lines("2\n1\n3\n");
+  const auto undo = [memo] { QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier); };
+  const auto redo = [memo] { QTest::keyClick(memo->Widget(), Qt::Key_Y, Qt::ControlModifier); };
+  Click(form_->Button1);  // ascending
+  undo();
+  Click(form_->Button2);  // descending
+  ASSERT_EQ(memo->Utf8Text(), "3\n2\n1\n");
+
+  redo();
+  EXPECT_EQ(memo->Utf8Text(), "3\n2\n1\n") << "redid the sort the second one replaced";
+  undo();
+  EXPECT_EQ(memo->Utf8Text(), "2\n1\n3\n");
+}
 
 TEST_F(Editors, TheStartingTextIsNoEditToUndo) {
   const UnicodeString start = form_->Memo1->Text();
