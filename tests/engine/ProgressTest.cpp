@@ -8,6 +8,7 @@
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
+#include "support/ReportPositions.h"
 #include "vcl/StatusBar.h"
 #include "vcl/text/StringList.h"
 
@@ -27,12 +28,10 @@ std::vector<UnicodeString> Reports(int phase, int count, const std::vector<int>&
 
 // Phase 1 runs i = 1 ... 4999, phases 2 and 3 start at 0: eleven, twelve and twelve reports.
 std::vector<UnicodeString> ReportsOf5000() {
-  const std::vector<int> fromOne = {256, 512, 768, 1024, 1280, 1536, 1792, 4096, 4352, 4608, 4864};
-  std::vector<int> fromZero = {0};
-  fromZero.insert(fromZero.end(), fromOne.begin(), fromOne.end());
-  std::vector<UnicodeString> reports = Reports(1, 5000, fromOne);
+  using namespace report_positions;
+  std::vector<UnicodeString> reports = Reports(1, Count, FromOne());
   for (int phase : {2, 3}) {
-    const std::vector<UnicodeString> more = Reports(phase, 5000, fromZero);
+    const std::vector<UnicodeString> more = Reports(phase, Count, FromZero());
     reports.insert(reports.end(), more.begin(), more.end());
   }
   return reports;

@@ -13,6 +13,7 @@
 
 #include "engine/core/HeapNodes.h"
 #include "engine/core/IndexHeap.h"
+#include "support/ReportPositions.h"
 #include "support/WorkedExample.h"
 
 namespace {
@@ -110,14 +111,12 @@ TEST(IndexHeap, WorkedExample) {
 
 // Phase 1 starts at 1, phases 2 and 3 at 0; phase 3 has count - 1 steps.
 TEST(IndexHeap, ReportsAtTheMaskedPositionsOfEachPhase) {
-  const std::vector<int> fromOne = {256, 512, 768, 1024, 1280, 1536, 1792, 4096, 4352, 4608, 4864};
   Pairs expected;
-  for (int i : fromOne) expected.emplace_back(BuildPhase, i);
+  for (int i : report_positions::FromOne()) expected.emplace_back(BuildPhase, i);
   for (int phase : {DrainPhase, ApplyPhase}) {
-    expected.emplace_back(phase, 0);
-    for (int i : fromOne) expected.emplace_back(phase, i);
+    for (int i : report_positions::FromZero()) expected.emplace_back(phase, i);
   }
-  std::vector<std::int32_t> values(5000);
+  std::vector<std::int32_t> values(report_positions::Count);
   std::iota(values.begin(), values.end(), 0);
   EXPECT_EQ(RunCompared(values).reports, expected);
   EXPECT_EQ(RunCompared({7}).reports, (Pairs{{DrainPhase, 0}}));
