@@ -104,19 +104,48 @@ TEST(SortProgress, WithoutAPanelNothingIsShownAndNoMessageIsProcessed) {
   EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
 }
 
+// The sorts of 2^20 elements ranked by keys, each with its panel; true when the result is sorted.
+struct KeyedSortCase {
+  const char* name;
+  bool (*sort)(int count, TStatusPanel* panel);
+};
+
+bool SortDescendingInts(int count, TStatusPanel* panel) {
+  std::vector<int> values(static_cast<size_t>(count));
+  std::iota(values.begin(), values.end(), 0);
+  return HeapSortArray(values.data(), 4, count, nullptr, panel) == 1 &&
+         std::is_sorted(values.rbegin(), values.rend());
+}
+
+bool SortTextLines(int count, TStatusPanel* panel) {
+  TStringList list;
+  std::string text;
+  for (int k = count; k > 0; --k) text += std::to_string(k % 9973) + '\n';
+  list.SetUtf8Text(text);
+  if (HeapSortList(&list, nullptr, panel) != 1 || list.Count() != count) return false;
+  for (int k = 1; k < count; ++k) {
+    if (list.CompareTexts(k - 1, k) > 0) return false;
+  }
+  return true;
+}
+
+class KeyedSortProgress : public testing::TestWithParam<KeyedSortCase> {};
+
 // With progress shown, the keys of a million elements are read before the first report while the
 // window goes on answering: the pump runs before the panel shows anything.
-TEST(SortProgress, TheKeysOfAMillionElementsAreReadWhileTheWindowAnswers) {
+TEST_P(KeyedSortProgress, ReadsTheKeysOfAMillionElementsWhileTheWindowAnswers) {
   constexpr int Count = 1 << 20;
-  std::vector<int> values(Count);
-  std::iota(values.begin(), values.end(), 0);
   TStatusPanel panel;
   MessagePumpProbe probe(&panel);
-  ASSERT_EQ(HeapSortArray(values.data(), 4, Count, nullptr, &panel), 1);
+  ASSERT_TRUE(GetParam().sort(Count, &panel));
   ASSERT_FALSE(probe.Seen().empty());
   EXPECT_TRUE(probe.Seen().front().IsEmpty()) << "no pump before the first report";
-  EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sorters, KeyedSortProgress,
+                         testing::Values(KeyedSortCase{"ArrayOfInts", SortDescendingInts},
+                                         KeyedSortCase{"ListOfTexts", SortTextLines}),
+                         CaseName());
 
 TEST(SortProgress, TheListSorterReportsLikeTheArraySorter) {
   TStringList list;
