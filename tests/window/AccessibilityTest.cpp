@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <optional>
 #include <vector>
@@ -182,12 +183,16 @@ TEST_F(Accessibility, AFinishedSortSaysHowManyLinesItSortedAndHowLongItTook) {
   EXPECT_TRUE(PanelText(1).IsEmpty());
   Events().clear();
   Click(form_->Button1);
-  const QString names[] = {u"Lines sorted: 11"_qs, u"Time taken: "_qs};
+  EXPECT_EQ(PanelText(0).ToQString(), u"11"_qs);
+  const QString taken = PanelText(1).ToQString();
+  EXPECT_TRUE(QRegularExpression(u"^\\d\\.\\d\\d s$"_qs).match(taken).hasMatch())
+      << taken.toStdString();
+  const QString names[] = {u"Lines sorted: "_qs, u"Time taken: "_qs};
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
     const QLabel* view = PanelView(k);
-    EXPECT_TRUE(Interface(view)->text(QAccessible::Name).startsWith(names[k]))
-        << Interface(view)->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(Interface(view)->text(QAccessible::Name), names[k] + PanelText(k).ToQString());
+    EXPECT_EQ(view->text(), PanelText(k).ToQString()) << "what is heard is what is shown";
     EXPECT_EQ(CountEvents(QAccessible::NameChanged, view), 1) << "one announcement";
     EXPECT_LE(view->fontMetrics().horizontalAdvance(view->text()), view->contentsRect().width())
         << view->text().toStdString() << " does not fit its panel";
