@@ -480,3 +480,39 @@ TEST(DisplayLoss, AnExitFromInsideTheMessageLoopEndsQuietlyWithStatusOne) {
 }
 
 }  // namespace
+
+// Ctrl+A offers the whole text to other X11 programs as the primary selection: xclip reads it,
+// byte for byte, from the running window.
+TEST(X11Selection, CtrlAOffersTheWholeTextToOtherPrograms) {
+  const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+  if (XServer::Program().isEmpty() || xclip.isEmpty()) {
+    GTEST_SKIP() << "needs Xvfb and xclip (the testing set installs them)";
+  }
+  int argc = 1;
+  char name[] = "startup_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  XServer x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+  const QTemporaryDir runtime;
+  const QByteArray text = "b9\n\xE6\x8E\x92\xE5\xBA\x8F \xF0\x9F\x98\x80\n\n-5\n";
+
+  QProcess program;
+  program.setProcessEnvironment(OnXDisplay(x.Display(), runtime));
+  program.start(QStringLiteral(SELECTION_PROBE), {QString::fromUtf8(text)});
+  const QDeadlineTimer deadline(60000);
+  const QByteArray said = NextLine(program, deadline);
+  ASSERT_EQ(said, "selected") << program.readAllStandardError().toStdString();
+
+  QProcess reader;
+  reader.setProcessEnvironment(OnXDisplay(x.Display(), runtime));
+  reader.start(xclip,
+               {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
+  ASSERT_TRUE(reader.waitForFinished(static_cast<int>(deadline.remainingTime())))
+      << "xclip got no answer";
+  EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  EXPECT_EQ(reader.readAllStandardOutput(), text);
+
+  program.terminate();
+  program.waitForFinished(10000);
+}
