@@ -10,8 +10,10 @@
 #include "engine/ComparatorSpy.h"
 #include "engine/Myheapsort.h"
 #include "support/CaseName.h"
+#include "support/Utf16OrderPairs.h"
 #include "support/WorkedExample.h"
 #include "vcl/text/StringList.h"
+#include "vcl/text/Utf8.h"
 
 namespace {
 
@@ -101,43 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
                       worked_example::AsLines(worked_example::Ascending())}),
     CaseName());
 
-// Pairs in ascending code-unit order: the first text sorts before the second.
-TEST(DefaultCompareStrings, OrdersByUnsignedUtf16CodeUnits) {
-  const std::pair<std::u16string, std::u16string> ascending[] = {
-      {u"", u"a"},
-      {u"1", u"A"},
-      {u"Z", u"a"},
-      {u"ab", u"abc"},
-      {u"\u00e9", u"\u6392"},
-      {u"\U0001F600", u"\uFFFD"},  // a surrogate pair sorts by its units, not its code point
-      {std::u16string(u"a\0b", 3), std::u16string(u"a\0c", 3)},
-      {u"a", std::u16string(u"a\0", 2)},
-      // The list decides most comparisons by a key of each text's first eight bytes as it keeps
-      // them (UTF-8), zero-padded, and compares the rest eight bytes at a time.
-      {std::u16string(u"ab\0", 3), std::u16string(u"ab\0\0", 4)},
-      {std::u16string(u"abc\0", 4), std::u16string(u"abc\0\0", 5)},
-      {std::u16string(u"\0\0\0\0", 4), u"\1"},
-      {u"abc", u"abcd"},
-      {u"abcd", u"abcde"},
-      {u"abcde", u"abcdf"},
-      {u"\uFFFFbcd", u"\uFFFFbcde"},
-      {u"abcd\u00FFzz", u"abcd\u0100aa"},  // the units differ in both bytes, in opposite ways
-      {u"abcdefg\u8000", u"abcdefg\uFFFF"},
-      {u"abcdefgh", std::u16string(u"abcdefgh\0", 9)},
-      {u"abcdefghijk", u"abcdefghijl"},
-      {u"abcd\U0001F600", u"abcd\uFFFD"},
-      {u"\u8000", u"\uFFFF"},
-      {u"\u7FFF", u"\u8000"},
-  };
-  for (const auto& [smaller, larger] : ascending) {
-    TStringList list;
-    list.Add(UnicodeString(smaller));
-    list.Add(UnicodeString(larger));
-    EXPECT_GT(DefaultCompareStrings(&list, 0, 1), 0) << "item 1 must not outrank item 0";
-    EXPECT_LT(DefaultCompareStrings(&list, 1, 0), 0) << "item 0 must outrank item 1";
-    EXPECT_EQ(DefaultCompareStrings(&list, 0, 0), 0);
-  }
+class DefaultCompareStringsOrder : public testing::TestWithParam<utf16_order::Pair> {};
+
+// The engine's comparator ranks the text that sorts first higher: its sign is the opposite.
+TEST_P(DefaultCompareStringsOrder, OrdersByUnsignedUtf16CodeUnits) {
+  const utf16_order::Pair& c = GetParam();
+  TStringList list;
+  list.Add(DecodedText(c.a));
+  list.Add(DecodedText(c.b));
+  const auto sign = [](int value) { return (value > 0) - (value < 0); };
+  EXPECT_EQ(sign(DefaultCompareStrings(&list, 0, 1)), -c.sign);
+  EXPECT_EQ(sign(DefaultCompareStrings(&list, 1, 0)), c.sign);
+  EXPECT_EQ(DefaultCompareStrings(&list, 0, 0), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, DefaultCompareStringsOrder, testing::ValuesIn(utf16_order::Pairs()),
+                         CaseName());
 
 TEST(HeapSortList, EmptyLineSortsFirstAndTiesStayCorrect) {
   RecordingList list({u"b", u"", u"a", u"b", u"", u"B"});

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <QRegularExpression>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/CaseName.h"
+#include "support/Utf16OrderPairs.h"
 #include "support/WorkedExample.h"
+#include "vcl/text/Utf8.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -126,20 +130,37 @@ TEST_F(Commands, ASecondClickChangesNothing) {
   }
 }
 
+class StringSortByCodeUnits : public WindowFixture,
+                              public testing::WithParamInterface<utf16_order::Pair> {};
+
+// Each pair given the wrong way round comes back in the order of its UTF-16 units.
+TEST_P(StringSortByCodeUnits, PutsEachPairInUtf16Order) {
+  const utf16_order::Pair& c = GetParam();
+  const std::string_view first = c.sign <= 0 ? c.a : c.b;
+  const std::string_view second = c.sign <= 0 ? c.b : c.a;
+  form_->RichEdit1->SetUtf8Lines(std::string(second) + "\n" + std::string(first) + "\n");
+  Click(form_->Button3);
+  EXPECT_EQ(RichEditLines(),
+            (std::vector<std::u16string>{std::u16string(DecodedText(first).View()),
+                                         std::u16string(DecodedText(second).View())}));
+  EXPECT_TRUE(reports_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, StringSortByCodeUnits, testing::ValuesIn(utf16_order::Pairs()),
+                         CaseName());
+
 // Lines given to the rich edit as bytes, and the bytes it must hold after "Strings排序": the
-// lines in the order of their UTF-16 units, each as the layer encodes it, followed by LF. Each
-// case orders differently under code-point order or plain UTF-8 byte order, or keeps bytes that
-// the layer would not write.
+// lines in the order of their UTF-16 units, each as the layer encodes it, followed by LF.
 struct StringSortCase {
   const char* name;
   std::string_view bytes;
   std::string_view sorted;
 };
 
-class StringSortByCodeUnits : public WindowFixture,
-                              public testing::WithParamInterface<StringSortCase> {};
+class StringSortWriteBack : public WindowFixture,
+                            public testing::WithParamInterface<StringSortCase> {};
 
-TEST_P(StringSortByCodeUnits, WritesTheLinesBackInUtf16Order) {
+TEST_P(StringSortWriteBack, WritesEachLineAsTheLayerEncodesIt) {
   form_->RichEdit1->SetUtf8Lines(GetParam().bytes);
   Click(form_->Button3);
   EXPECT_EQ(form_->RichEdit1->Utf8Text(), GetParam().sorted);
@@ -149,16 +170,8 @@ TEST_P(StringSortByCodeUnits, WritesTheLinesBackInUtf16Order) {
 using namespace std::string_view_literals;
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, StringSortByCodeUnits,
+    Lines, StringSortWriteBack,
     testing::Values(
-        // U+10000 is D800 DC00 in UTF-16, below U+E000; its UTF-8 is above.
-        StringSortCase{"PairBelowPrivateUse", "x\uE000\nx\U00010000\nx\n",
-                       "x\nx\U00010000\nx\uE000\n"},
-        StringSortCase{"PairBelowReplacementCharacter", "\uFFFF\n\uFFFD\n\U0001F600\n",
-                       "\U0001F600\n\uFFFD\n\uFFFF\n"},
-        // DC00 alone against D83D DE00.
-        StringSortCase{"LoneLowSurrogateAbovePair", "\xED\xB0\x80\n\U0001F600\n",
-                       "\U0001F600\n\xED\xB0\x80\n"},
         // D83D alone ties with the pair's first unit; the unit after it decides.
         StringSortCase{"LoneHighSurrogateDecidedByTheUnitAfter",
                        "\xED\xA0\xBD\uE000\n\U0001F600\n\xED\xA0\xBD"

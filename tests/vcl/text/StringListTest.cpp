@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/CaseName.h"
+#include "support/Utf16OrderPairs.h"
 #include "vcl/Exception.h"
 #include "vcl/text/StringList.h"
 
@@ -169,19 +170,12 @@ TEST(StringListUtf8Text, SplitsDecodesAndKeepsTheWrittenForm) {
   EXPECT_THROW(list.Utf8View(4), Exception);
 }
 
-struct OrderCase {
-  const char* name;
-  std::string_view a;
-  std::string_view b;
-  int sign;  // of a against b, as their UTF-16 units order them
-};
-
-class CompareTextsInUtf16Order : public testing::TestWithParam<OrderCase> {};
+class CompareTextsInUtf16Order : public testing::TestWithParam<utf16_order::Pair> {};
 
 // Each pair alone and behind a common prefix longer than a sort key, both ways round; keys that
 // differ must agree.
 TEST_P(CompareTextsInUtf16Order, AtTheBoundaryCharacters) {
-  const OrderCase& c = GetParam();
+  const utf16_order::Pair& c = GetParam();
   for (const std::string_view prefix : {""sv, "0123456789abc"sv}) {
     TStringList list;
     list.SetUtf8Text(std::string(prefix) + std::string(c.a) + "\n" + std::string(prefix) +
@@ -197,30 +191,7 @@ TEST_P(CompareTextsInUtf16Order, AtTheBoundaryCharacters) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, CompareTextsInUtf16Order,
-    testing::Values(
-        OrderCase{"PairBelowPrivateUse", "\U00010000", "\uE000", -1},
-        OrderCase{"LastPairBelowLastBmpCharacter", "\U0010FFFF", "\uFFFF", -1},
-        OrderCase{"PairAboveCjk", "\U0001F600", "\u6392", 1},
-        OrderCase{"ReplacementAbovePrivateUse", "\uFFFD", "\uE000", 1},
-        OrderCase{"LoneLowSurrogateAbovePair", "\xED\xB0\x80", "\U0001F600", 1},
-        OrderCase{"LoneHighSurrogateBelowALargerPair", "\xED\xA0\x80", "\U0001F600", -1},
-        OrderCase{"LoneHighSurrogateAboveASmallerPair", "\xED\xAF\xBF", "\U0001F600", 1},
-        OrderCase{"LoneHighThenPrivateUseAboveItsPair", "\xED\xA0\xBD\uE000", "\U0001F600", 1},
-        OrderCase{"LoneHighThenAsciiBelowItsPair",
-                  "\xED\xA0\xBD"
-                  "a",
-                  "\U0001F600", -1},
-        OrderCase{"LoneHighAtTheEndBelowItsPair", "\xED\xA0\xBD", "\U0001F600", -1},
-        OrderCase{"LoneHighThenPairBelowThatPair", "\xED\xA0\xBD\U0001F600", "\U0001F600", -1},
-        OrderCase{"SurrogatesInThreeBytesEachAreThePair", "\xED\xA0\xBD\xED\xB8\x80", "\U0001F600",
-                  0},
-        OrderCase{"InvalidByteIsReplacement", "\xFF", "\uFFFD", 0},
-        OrderCase{"InvalidByteAboveFFFC", "\x80", "\uFFFC", 1},
-        OrderCase{"CutSequenceIsAReplacementPerByte", "\xE6\x8E", "\uFFFD\uFFFD", 0},
-        OrderCase{"TextThatEndsFirstBelowNul", "a", "a\0"sv, -1},
-        OrderCase{"NulBelowOne", "a\0"sv, "a\x01", -1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Pairs, CompareTextsInUtf16Order, testing::ValuesIn(utf16_order::Pairs()),
+                         CaseName());
 
 }  // namespace
