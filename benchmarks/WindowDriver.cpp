@@ -285,6 +285,17 @@ void PrintPhases(const ClickRecord& click) {
   times.push_back(click.end);
   std::printf("\"passes\": %zu, \"longest_gap_ms\": %.3f", click.passTimes.size(),
               LongestGap(times, 0, times.size() - 1));
+  // Where the longest stretch began: its time into the click and the panel's text then (times[k]
+  // is the moment of pass k - 1), to tell a stretch in the sort from one in the write-back.
+  std::size_t gapEnd = 1;
+  for (std::size_t k = 1; k < times.size(); ++k) {
+    if (times[k] - times[k - 1] > times[gapEnd] - times[gapEnd - 1]) gapEnd = k;
+  }
+  const QString textBefore =
+      gapEnd >= 2 ? click.panelTexts[gapEnd - 2].ToQString() : QStringLiteral("(click)");
+  std::printf(", \"longest_gap_from_ms\": %.3f, \"longest_gap_after\": \"%s\"",
+              MillisecondsBetween(click.start, times[gapEnd - 1]),
+              qPrintable(textBefore.simplified()));
 
   const auto& texts = click.panelTexts;
   std::optional<std::size_t> sortStart;

@@ -315,6 +315,11 @@ def run_watched(driver, probe, session, *args):
         watcher.start()
         stdout, stderr = process.communicate(timeout=1800)
         watcher.join()
+        kept = session.work / "probe-logs"  # each probe's every ping and repaint, to look into
+        kept.mkdir(exist_ok=True)
+        name = "-".join(Path(str(arg)).stem for arg in args)
+        for step_log in Path(folder).glob("*.log"):
+            shutil.copyfile(step_log, kept / f"{name}-{step_log.name}")
     try:
         result = json.loads(stdout.decode().strip().splitlines()[-1])
     except (IndexError, ValueError):
