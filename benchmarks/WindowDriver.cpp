@@ -158,11 +158,12 @@ class OutsideWatch {
   OutsideWatch(const QWidget& window, const char* name)
       : directory_(qEnvironmentVariable("HEAPSORT_PROBE_DIR")), name_(name) {
     if (directory_.isEmpty()) return;
-    QFile ready(Path(".ready"));
+    QFile ready(Path(".part"));  // renamed once whole, so the watcher never reads half of it
     if (ready.open(QIODevice::WriteOnly)) {
       ready.write(QByteArray::number(window.winId()) + ' ' + QByteArray::number(window.width()));
     }
     ready.close();
+    static_cast<void>(ready.rename(Path(".ready")));
     const auto deadline = Clock::now() + WatcherBound;
     while (!QFile::exists(Path(".go")) && Clock::now() < deadline) QTest::qWait(10);
   }
