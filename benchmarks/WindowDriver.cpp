@@ -9,13 +9,15 @@
 //     Fills the memo (integer, short) or the rich edit (strings) with FILE's lines, clicks the
 //     command's button and times the click, its phases, its longest stretch without event
 //     processing and the process's peak memory during it.
-//   window_driver paste FILE
+//   window_driver paste FILE [outside]
 //     Puts FILE's text on the clipboard and presses Ctrl+V in the empty memo; times it until the
 //     window answers again, that is until an event posted right after the key press is handled.
+//     With "outside", another program already offers FILE's text on the clipboard.
 //   window_driver edits integer|strings FILE
 //     Fills the editor the command sorts with FILE's lines and times, as a user meets them, Ctrl+A,
 //     Ctrl+C, the command's click, Ctrl+Z and Ctrl+Y: each until the window answers again, and
-//     the longest stretch without event processing in it.
+//     the longest stretch without event processing in it. On X11 it also times another program
+//     (xclip) reading PRIMARY after Ctrl+A and the clipboard after Ctrl+C.
 //   window_driver line CHARACTERS
 //     Puts one line of CHARACTERS characters (words of digits) in the memo and times a character
 //     typed at its end and one at its start, each until the window has answered and repainted.
@@ -23,13 +25,20 @@
 //     Fills the memo and queues CLICKS clicks on the two number buttons at once, as an impatient
 //     user makes them; reports the resident memory before and after the last command ends.
 //
-// Without DISPLAY or QT_QPA_PLATFORM it runs offscreen; scripts/bench runs it under Xvfb.
+// Without DISPLAY or QT_QPA_PLATFORM it runs offscreen; scripts/bench runs it offscreen and under
+// Xvfb. With HEAPSORT_PROBE_DIR set, each timed step waits for a watcher outside the program
+// (scripts/bench's window probe) before it starts and tells it when the window has answered after
+// it: the driver writes DIR/STEP.ready holding the window's id and width, waits for DIR/STEP.go,
+// runs the step, and writes DIR/STEP.done.
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -141,6 +150,45 @@ std::unique_ptr<TForm2> ShownWindow() {
   return form;
 }
 
+// The handshake with a watcher outside the program, around each timed step (see the top of the
+// file); without HEAPSORT_PROBE_DIR it does nothing.
+class OutsideWatch {
+ public:
+  // Waits, answering events meanwhile, until the watcher of step name is ready.
+  OutsideWatch(const QWidget& window, const char* name)
+      : directory_(qEnvironmentVariable("HEAPSORT_PROBE_DIR")), name_(name) {
+    if (directory_.isEmpty()) return;
+    QFile ready(Path(".part"));  // renamed once whole, so the watcher never reads half of it
+    if (ready.open(QIODevice::WriteOnly)) {
+      ready.write(QByteArray::number(window.winId()) + ' ' + QByteArray::number(window.width()));
+    }
+    ready.close();
+    static_cast<void>(ready.rename(Path(".ready")));
+    const auto deadline = Clock::now() + WatcherBound;
+    while (!QFile::exists(Path(".go")) && Clock::now() < deadline) QTest::qWait(10);
+  }
+  // Lets the window paint what the step left, then releases the watcher.
+  ~OutsideWatch() {
+    if (directory_.isEmpty()) return;
+    Settle();
+    QFile done(Path(".done"));
+    static_cast<void>(done.open(QIODevice::WriteOnly));
+  }
+  OutsideWatch(const OutsideWatch&) = delete;
+  OutsideWatch& operator=(const OutsideWatch&) = delete;
+
+ private:
+  // How long a step waits for its watcher to start before it runs unwatched.
+  static constexpr std::chrono::seconds WatcherBound{30};
+
+  QString Path(const char* suffix) const {
+    return QDir(directory_).filePath(QString::fromLatin1(name_) + QLatin1String(suffix));
+  }
+
+  QString directory_;
+  const char* name_;
+};
+
 // A field of /proc/self/status in KiB (VmRSS, VmHWM); -1 when unreadable.
 long StatusKib(std::string_view field) {
   std::ifstream status("/proc/self/status");
@@ -238,6 +286,17 @@ void PrintPhases(const ClickRecord& click) {
   times.push_back(click.end);
   std::printf("\"passes\": %zu, \"longest_gap_ms\": %.3f", click.passTimes.size(),
               LongestGap(times, 0, times.size() - 1));
+  // Where the longest stretch began: its time into the click and the panel's text then (times[k]
+  // is the moment of pass k - 1), to tell a stretch in the sort from one in the write-back.
+  std::size_t gapEnd = 1;
+  for (std::size_t k = 1; k < times.size(); ++k) {
+    if (times[k] - times[k - 1] > times[gapEnd] - times[gapEnd - 1]) gapEnd = k;
+  }
+  const QString textBefore =
+      gapEnd >= 2 ? click.panelTexts[gapEnd - 2].ToQString() : QStringLiteral("(click)");
+  std::printf(", \"longest_gap_from_ms\": %.3f, \"longest_gap_after\": \"%s\"",
+              MillisecondsBetween(click.start, times[gapEnd - 1]),
+              qPrintable(textBefore.simplified()));
 
   const auto& texts = click.panelTexts;
   std::optional<std::size_t> sortStart;
@@ -273,12 +332,14 @@ int RunClick(Command command, UnicodeString input) {
   Settle();
 
   const long rssBefore = StatusKib("VmRSS");
+  std::optional<OutsideWatch> watch(std::in_place, *form->Widget(), "click");
   const bool peakReset = ResetPeakMemory();
   const ClickRecord click = RecordClick(*form, command);
   const long peak = StatusKib("VmHWM");
   const auto repaintStart = Clock::now();
   QCoreApplication::processEvents();
   const double repaintMs = MillisecondsBetween(repaintStart, Clock::now());
+  watch.reset();
 
   const LinesSeen after = SeeLines(editor->Text(), command);
   const bool sorted = errors == 0 && after.inOrder && after.SameLinesAs(before);
@@ -317,7 +378,8 @@ struct StepRecord {
 };
 
 template <class Step>
-StepRecord RecordStep(Step step) {
+StepRecord RecordStep(const QWidget& window, const char* name, Step step) {
+  const OutsideWatch watch(window, name);
   std::vector<Clock::time_point> times;
   times.reserve(1 << 16);
   MessagePumpProbe probe(nullptr, [&times] { times.push_back(Clock::now()); });
@@ -334,16 +396,17 @@ void PrintStep(const char* name, const StepRecord& step, bool first = false) {
               step.totalMs, name, step.longestGapMs);
 }
 
-int RunPaste(const UnicodeString& input) {
+int RunPaste(const UnicodeString& input, bool offeredOutside) {
   std::unique_ptr<TForm2> form = ShownWindow();
   TCustomMemo* memo = form->Memo1;
   memo->SetText(UnicodeString());
-  QGuiApplication::clipboard()->setText(input.ToQString());
+  if (!offeredOutside) QGuiApplication::clipboard()->setText(input.ToQString());
   QWidget* target = KeyTarget(*memo);
   Settle();
 
-  const StepRecord paste =
-      RecordStep([target] { QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier); });
+  const StepRecord paste = RecordStep(*form->Widget(), "paste", [target] {
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+  });
 
   const long long expected = SeeLines(input, Command::Strings).count;
   const bool pasted = memo->Lines()->Count() == expected;
@@ -355,6 +418,25 @@ int RunPaste(const UnicodeString& input) {
   return pasted ? 0 : 1;
 }
 
+// Another program (xclip) reads selection ("primary" or "clipboard") whole while the window goes
+// on answering events; bytes is how many it got, -1 when the read failed.
+StepRecord ReadOutside(const QWidget& window, const char* selection, long long& bytes) {
+  const std::string step = std::string("read_") + selection;
+  QProcess reader;
+  return RecordStep(window, step.c_str(), [&] {
+    QEventLoop loop;
+    QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(AnswerBound, &loop, &QEventLoop::quit);
+    reader.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("xclip -o -selection %1 | wc -c").arg(QLatin1String(selection))});
+    if (reader.waitForStarted()) loop.exec();
+    const bool read = reader.state() == QProcess::NotRunning &&
+                      reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
+    bytes = read ? reader.readAllStandardOutput().trimmed().toLongLong() : -1;
+  });
+}
+
 int RunEdits(Command command, UnicodeString input) {
   std::unique_ptr<TForm2> form = ShownWindow();
   int errors = 0;
@@ -364,20 +446,33 @@ int RunEdits(Command command, UnicodeString input) {
   QWidget* target = KeyTarget(*editor);
   Settle();
 
+  const QWidget& window = *form->Widget();
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
   std::printf("{\"platform\": \"%s\", \"lines\": %lld, ",
               qPrintable(QGuiApplication::platformName()), static_cast<long long>(before.count));
   PrintStep("select_all",
-            RecordStep([target] { QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); }),
+            RecordStep(window, "select_all",
+                       [target] { QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); }),
             true);
-  PrintStep("copy",
-            RecordStep([target] { QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier); }));
+  long long primaryBytes = -1;
+  if (x11) PrintStep("read_primary", ReadOutside(window, "primary", primaryBytes));
+  PrintStep("copy", RecordStep(window, "copy", [target] {
+              QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+            }));
+  long long clipboardBytes = -1;
+  if (x11) PrintStep("read_clipboard", ReadOutside(window, "clipboard", clipboardBytes));
   const bool copied = QGuiApplication::clipboard()->text().size() >= before.count;
-  PrintStep("click", RecordStep([&] { ButtonFor(*form, command)->Click(); }));
-  PrintStep("undo",
-            RecordStep([target] { QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier); }));
+  PrintStep("click", RecordStep(window, "click", [&] { ButtonFor(*form, command)->Click(); }));
+  PrintStep("undo", RecordStep(window, "undo", [target] {
+              QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            }));
   const bool undone = !SeeLines(editor->Text(), command).inOrder;
-  PrintStep("redo",
-            RecordStep([target] { QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier); }));
+  PrintStep("redo", RecordStep(window, "redo", [target] {
+              QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
+            }));
+  if (x11)
+    std::printf(", \"primary_bytes\": %lld, \"clipboard_bytes\": %lld", primaryBytes,
+                clipboardBytes);
   const LinesSeen after = SeeLines(editor->Text(), command);
   const bool ok = errors == 0 && copied && undone && after.inOrder && after.SameLinesAs(before);
   std::printf(", \"errors\": %d, \"ok\": %s}\n", errors, ok ? "true" : "false");
@@ -398,14 +493,16 @@ int RunLine(long characters) {
   line.resize(static_cast<size_t>(characters));
   memo->SetUtf8Lines(line + '\n');
   QWidget* target = KeyTarget(*memo);
-  const auto typeAndShow = [target](Qt::Key where) {
-    return RecordStep([target, where] {
-      QTest::keyClick(target, where, Qt::ControlModifier);
-      QTest::keyClick(target, Qt::Key_X);
-      target->repaint();
-    });
+  const QWidget& window = *form->Widget();
+  const auto typeAndShow = [target, &window](Qt::Key where) {
+    return RecordStep(window, where == Qt::Key_End ? "type_at_end" : "type_at_start",
+                      [target, where] {
+                        QTest::keyClick(target, where, Qt::ControlModifier);
+                        QTest::keyClick(target, Qt::Key_X);
+                        target->repaint();
+                      });
   };
-  const StepRecord shown = RecordStep([target] { target->repaint(); });
+  const StepRecord shown = RecordStep(window, "first_paint", [target] { target->repaint(); });
   Settle();
   const StepRecord atEnd = typeAndShow(Qt::Key_End);
   const StepRecord atStart = typeAndShow(Qt::Key_Home);
@@ -452,7 +549,7 @@ int RunBurst(const UnicodeString& input, int clicks) {
 int Usage() {
   std::fprintf(stderr,
                "usage: window_driver click integer|short|strings FILE\n"
-               "       window_driver paste FILE\n"
+               "       window_driver paste FILE [outside]\n"
                "       window_driver edits integer|strings FILE\n"
                "       window_driver line CHARACTERS\n"
                "       window_driver burst FILE CLICKS\n");
@@ -468,7 +565,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   QApplication application(argc, argv);
   const bool click = args.size() == 3 && args[0] == "click" && CommandNamed(args[1]);
-  const bool paste = args.size() == 2 && args[0] == "paste";
+  const bool paste =
+      (args.size() == 2 || (args.size() == 3 && args[2] == "outside")) && args[0] == "paste";
   const bool burst = args.size() == 3 && args[0] == "burst" && std::atoi(argv[3]) > 0;
   const bool edits = args.size() == 3 && args[0] == "edits" && CommandNamed(args[1]);
   const bool line = args.size() == 2 && args[0] == "line" && std::atol(argv[2]) > 0;
@@ -481,6 +579,6 @@ int main(int argc, char** argv) {
   }
   if (click) return RunClick(*CommandNamed(args[1]), std::move(*input));
   if (edits) return RunEdits(*CommandNamed(args[1]), std::move(*input));
-  if (paste) return RunPaste(*input);
+  if (paste) return RunPaste(*input, args.size() == 3);
   return RunBurst(*input, std::atoi(argv[3]));
 }

@@ -7,6 +7,12 @@ run under Google Benchmark's own repetitions; each window command runs as a fres
 process, alternating with GNU sort and vim on the same lines (at ten million lines with GNU sort
 alone), and so do the edits, pastes and long lines timed there. Only the part of BENCHMARKS.md
 between the two figure markers is rewritten; the method text around it is written by hand.
+
+What a person waits for is measured twice: offscreen, between the program's own event passes, and
+on a real X server (Xvfb with openbox) from outside, by window_probe: every 50 ms a _NET_WM_PING,
+which only the GUI thread answers, and a width change whose repaint is awaited through X DAMAGE.
+The clicks at 1M and 10M lines, the large paste (of text another program offers) and the large
+edits run once more there; each step's "longest wait" is the larger of the two measures.
 """
 
 import argparse
@@ -18,12 +24,15 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 from pathlib import Path
 
 # The targets, in one place: (figure, comparison, limit, what it measures). A figure meets its
 # target when it compares so with the limit; the figures' names are those of figures() below.
 INT, STR, STRETCH = '"Integer排序"', '"Strings排序"', "longest stretch without event processing"
+WAIT = "longest wait, in-process or seen from outside on X"
 TARGETS = [
     ("integer/1000000/vs_sort", "≤", 0.7, f"{INT} click, 1M lines ÷ `LC_ALL=C sort -n`"),
     ("short/1000000/vs_sort", "≤", 0.6, f'"Short排序" click, 1M lines ÷ `LC_ALL=C sort -n`'),
@@ -61,6 +70,16 @@ TARGETS = [
      "a key at the end of a 10M-character line: longest stretch, ms"),
     ("line/10000000/type_at_start_longest_gap_ms", "≤", 1000,
      "a key at the start of a 10M-character line: longest stretch, ms"),
+    ("integer/10000000/longest_wait_ms", "≤", 200, f"{WAIT}, {INT} 10M lines, ms"),
+    ("short/10000000/longest_wait_ms", "≤", 200, f'{WAIT}, "Short排序" 10M lines, ms'),
+    ("strings/10000000/longest_wait_ms", "≤", 200, f"{WAIT}, {STR} 10M lines, ms"),
+    ("paste/10000000/paste_longest_wait_ms", "≤", 200,
+     f"{WAIT}, paste of 10M lines offered by another program, ms"),
+    ("edits/10000000/copy_longest_wait_ms", "≤", 100, f"{WAIT}, Ctrl+C of 10M lines, ms"),
+    ("edits/10000000/read_clipboard_longest_wait_ms", "≤", 100,
+     f"{WAIT}, another program reads the 10M-line clipboard, ms"),
+    ("edits/10000000/read_clipboard_vs_xclip", "≤", 1.2,
+     "that read ÷ the same bytes served by xclip"),
     ("burst/growth_mib", "≤", 100, "resident memory after a burst of clicks, minus before, MiB"),
     ("panel/1000000/cost", "≤", 0.10, "shown progress panel over none, HeapSortArray 1M numbers"),
     ("engine/int32/1000000/vs_heap", "≤", 2.2, "engine ÷ make_heap+sort_heap, 1M 32-bit ints"),
@@ -70,15 +89,18 @@ TARGETS = [
     ("engine/record256/100000/vs_heap", "≤", 0.5, "engine ÷ make_heap+sort_heap, 100k 256-B items"),
 ]
 
+# The sizes whose clicks also run on the X server with the probe, every command once.
+PROBED_SIZES = [1_000_000, 10_000_000]
+
 # What a full run measures; --quick keeps small sizes, to check that the whole chain works.
 # "large" is the size where the clicks run beside GNU sort alone (vim takes minutes there), and
 # where select all, copy, undo, redo and a paste are timed once; "line" the lengths of one line.
 FULL = {"sizes": [10_000, 100_000, 1_000_000], "repetitions": 5, "engine_sizes": "",
         "paste_lines": 1_000_000, "burst": (200_000, 180), "panel_lines": 1_000_000,
-        "large": (10_000_000, 2), "line": [1_000_000, 10_000_000]}
+        "large": (10_000_000, 2), "line": [1_000_000, 10_000_000], "probed": PROBED_SIZES}
 QUICK = {"sizes": [10_000, 100_000], "repetitions": 2, "engine_sizes": "/(10000|100000)(/|$)",
          "paste_lines": 100_000, "burst": (20_000, 20), "panel_lines": 100_000,
-         "large": (50_000, 2), "line": [100_000]}
+         "large": (50_000, 2), "line": [100_000], "probed": [100_000]}
 REPETITIONS_AT_1M = 3  # fewer pairs where one click takes seconds
 LARGE_COMMANDS = ["integer", "strings"]
 
@@ -88,10 +110,13 @@ COMMANDS = {  # command: (button caption, input, GNU sort's arguments, vim's sor
     "strings": ("Strings排序", "strings", ["sort"], "sort"),
 }
 # What a user does besides a click, as window_driver edits and line time it: step: caption.
-EDIT_STEPS = {"select_all": "Ctrl+A", "copy": "Ctrl+C", "click": f"{STR} click",
-              "undo": "Ctrl+Z of the click", "redo": "Ctrl+Y of the click"}
+EDIT_STEPS = {"select_all": "Ctrl+A", "read_primary": "Another program reads PRIMARY",
+              "copy": "Ctrl+C", "read_clipboard": "Another program reads the clipboard",
+              "click": f"{STR} click", "undo": "Ctrl+Z of the click",
+              "redo": "Ctrl+Y of the click"}
 LINE_STEPS = {"first_paint": "One line: first paint", "type_at_end": "One line: a key at its end",
               "type_at_start": "One line: a key at its start"}
+PROBE_PERIOD_MS = 50
 SEED = 20240607
 BEGIN, END = "<!-- figures: begin -->", "<!-- figures: end -->"
 
@@ -153,9 +178,9 @@ def timed(args, **kwargs):
     return (time.perf_counter() - start) * 1e3, process
 
 
-def run_driver(driver, *args):
+def run_driver(driver, *args, env=None):
     """One window_driver process: its JSON result, "ok" false when it failed or lost lines."""
-    _, process = timed([str(driver), *map(str, args)])
+    _, process = timed([str(driver), *map(str, args)], env=env)
     try:
         result = json.loads(process.stdout.decode().strip().splitlines()[-1])
     except (IndexError, ValueError):
@@ -202,6 +227,123 @@ def run_window_commands(driver, files, work, lines, repetitions, commands, vim=T
     return runs
 
 
+class XSession:
+    """Xvfb with openbox, for the runs watched from outside; closed with the with block."""
+
+    def __init__(self, work):
+        self.processes = []
+        self.work = work
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.processes.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten",
+             "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL))
+        os.close(write_end)
+        with os.fdopen(read_end) as displayfd:
+            number = displayfd.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb")
+        self.processes.append(subprocess.Popen(["openbox"], env=self.env,
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        time.sleep(1)  # openbox takes the screen
+        return self
+
+    def __exit__(self, *_):
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait()
+
+    def offer_clipboard(self, path):
+        """Another program (xclip) offering path's bytes on the clipboard, until terminated."""
+        offer = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", str(path)],
+                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1)  # it owns the selection once it has read the file
+        return offer
+
+
+def parse_probe(line):
+    """window_probe's summary: the longest ping latency and the longest repaint latency, in ms."""
+    words = line.split()
+    maxlat = [float(words[k + 1].removesuffix("ms")) for k, w in enumerate(words) if w == "maxlat"]
+    repainted = int(words[words.index("repainted") + 1]) if "repainted" in words else 0
+    return {"ping_ms": maxlat[0] if maxlat else None,
+            "repaint_ms": maxlat[1] if len(maxlat) > 1 and repainted else None}
+
+
+def watch_steps(probe, env, directory, results, driver_process):
+    """Starts window_probe around each step window_driver announces in directory (see the top
+    of WindowDriver.cpp) and keeps its summary in results[step], until the driver has ended."""
+    started = set()
+    while driver_process.poll() is None:
+        for ready in sorted(directory.glob("*.ready")):
+            step = ready.stem
+            if step in started:
+                continue
+            started.add(step)
+            window, width = ready.read_text().split()
+            width = int(width)
+            done = directory / f"{step}.done"
+            watcher = subprocess.Popen(
+                [str(probe), window, str(PROBE_PERIOD_MS), "3600", str(width), str(width + 40),
+                 str(directory / f"{step}.log")],
+                env=dict(env, PROBE_STOP=str(done)), stdout=subprocess.PIPE, text=True)
+            time.sleep(0.3)  # the probe has its connection and sends its first ping
+            (directory / f"{step}.go").touch()
+            while watcher.poll() is None and driver_process.poll() is None:
+                time.sleep(0.05)
+            if watcher.poll() is None:
+                done.touch()
+            output = watcher.communicate()[0].strip().splitlines()
+            results[step] = parse_probe(output[-1]) if output else {}
+        time.sleep(0.05)
+
+
+def run_watched(driver, probe, session, *args):
+    """window_driver on the X server, each of its steps watched by window_probe: its JSON result
+    with "probe": {step: {"ping_ms", "repaint_ms"}} added."""
+    with tempfile.TemporaryDirectory(dir=session.work) as folder:
+        env = dict(session.env, HEAPSORT_PROBE_DIR=folder)
+        probes = {}
+        start = time.perf_counter()
+        process = subprocess.Popen([str(driver), *map(str, args)], env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        watcher = threading.Thread(target=watch_steps,
+                                   args=(probe, env, Path(folder), probes, process))
+        watcher.start()
+        stdout, stderr = process.communicate(timeout=1800)
+        watcher.join()
+        kept = session.work / "probe-logs"  # each probe's every ping and repaint, to look into
+        kept.mkdir(exist_ok=True)
+        name = "-".join(Path(str(arg)).stem for arg in args)
+        for step_log in Path(folder).glob("*.log"):
+            shutil.copyfile(step_log, kept / f"{name}-{step_log.name}")
+    try:
+        result = json.loads(stdout.decode().strip().splitlines()[-1])
+    except (IndexError, ValueError):
+        result = {}
+    result["ok"] = process.returncode == 0
+    result["probe"] = probes
+    if not result["ok"]:
+        log(f"window_driver {' '.join(map(str, args))} on X failed ({process.returncode}) after "
+            f"{time.perf_counter() - start:.0f} s: {stderr.decode()[-300:]}")
+    return result
+
+
+def probe_wait(result, step):
+    """The longest time the window left a person waiting in step, as the probe saw it."""
+    seen = result.get("probe", {}).get(step, {})
+    waits = [seen.get("ping_ms"), seen.get("repaint_ms")]
+    return max((w for w in waits if w is not None), default=None)
+
+
+def larger(*values):
+    values = [v for v in values if v is not None]
+    return max(values) if values else None
+
+
 def good_count(results):
     return f"{sum(r['ok'] for r in results)}/{len(results)}"
 
@@ -213,7 +355,18 @@ def step_figures(prefix, results, steps):
             for step in steps for what in ("ms", "longest_gap_ms")}
 
 
-def figures(runs, pastes, edits, line, burst, engine, panel):
+def watched_figures(out, prefix, result, steps):
+    """From one run watched on X: "prefix/step_probe_wait_ms" and "prefix/step_longest_wait_ms",
+    the larger of the probe's figure, the run's own longest stretch and the offscreen one."""
+    for step in steps:
+        probed = probe_wait(result, step) if result.get("ok") else None
+        out[f"{prefix}/{step}_probe_wait_ms"] = probed
+        out[f"{prefix}/{step}_longest_wait_ms"] = larger(
+            probed, result.get(f"{step}_longest_gap_ms") if result.get("ok") else None,
+            out.get(f"{prefix}/{step}_longest_gap_ms"))
+
+
+def figures(runs, pastes, edits, line, burst, engine, panel, watched):
     """Every reported figure by name: "command/lines/what", "paste/lines/what", "edits/lines/what",
     "line/characters/what", "burst/what", "panel/lines/cost", "engine/family/n/vs_heap"."""
     out = {}
@@ -230,12 +383,29 @@ def figures(runs, pastes, edits, line, burst, engine, panel):
         out[key + "vs_sort"] = median([r["click"]["click_ms"] / r["sort_ms"] for r in good])
         out[key + "vs_vim"] = median([r["click"]["click_ms"] / r["vim_ms"] for r in good
                                       if "vim_ms" in r])
+    for (command, lines), result in watched.get("clicks", {}).items():
+        key = f"{command}/{lines}/"
+        out[key + "probe_wait_ms"] = probe_wait(result, "click") if result["ok"] else None
+        out[key + "longest_wait_ms"] = larger(
+            out[key + "probe_wait_ms"], result.get("longest_gap_ms") if result["ok"] else None,
+            out.get(key + "longest_gap_ms"))
     for lines, results in pastes.items():
         out |= step_figures(f"paste/{lines}", results, ["paste"])
         out[f"paste/{lines}/pasted"] = good_count(results)
+    for lines, result in watched.get("pastes", {}).items():
+        watched_figures(out, f"paste/{lines}", result, ["paste"])
     for lines, results in edits.items():
         out |= step_figures(f"edits/{lines}", results, EDIT_STEPS)
         out[f"edits/{lines}/done"] = good_count(results)
+    for lines, result in watched.get("edits", {}).items():
+        watched_figures(out, f"edits/{lines}", result, EDIT_STEPS)
+        for step in ("read_primary", "read_clipboard"):  # only on X: there is no offscreen run
+            out[f"edits/{lines}/{step}_ms"] = result.get(f"{step}_ms") if result["ok"] else None
+        reference = watched.get("xclip_read_ms", {}).get(lines)
+        if reference and out[f"edits/{lines}/read_clipboard_ms"]:
+            out[f"edits/{lines}/read_clipboard_vs_xclip"] = (
+                out[f"edits/{lines}/read_clipboard_ms"] / reference)
+            out[f"edits/{lines}/xclip_read_ms"] = reference
     for characters, results in line.items():
         out |= step_figures(f"line/{characters}", results, LINE_STEPS)
         out[f"line/{characters}/done"] = good_count(results)
@@ -288,7 +458,9 @@ def window_table(figs, sizes, commands=COMMANDS, vim=True):
     columns = [("click_ms", "Click ms"), ("readout_ms", "Read-out"), ("sort_ms", "Sort"),
                ("writeback_ms", "Write-back"), ("repaint_after_ms", "Repaint after"),
                ("longest_gap_ms", "Longest stretch ms"),
-               ("longest_gap_sort_ms", "… in sort phase"), ("peak_mib", "Peak MiB"),
+               ("longest_gap_sort_ms", "… in sort phase"),
+               ("probe_wait_ms", "Probe on X ms"), ("longest_wait_ms", "Longest wait ms"),
+               ("peak_mib", "Peak MiB"),
                ("gnu_sort_ms", "GNU sort ms"), ("vs_sort", "÷ GNU sort"), ("vim_ms", "vim ms"),
                ("vs_vim", "÷ vim"), ("sorted", "Sorted runs")]
     columns = [c for c in columns if vim or "vim" not in c[0]]
@@ -306,14 +478,18 @@ def steps_table(figs, config):
     lines = config["large"][0]
     steps = [(f"edits/{lines}/{step}", caption, f"{lines:,} lines", f"edits/{lines}/done")
              for step, caption in EDIT_STEPS.items()]
-    steps.append((f"paste/{lines}/paste", "Ctrl+V of numbers into the memo", f"{lines:,} lines",
+    steps.append((f"paste/{lines}/paste", "Ctrl+V of numbers into the memo (on X: offered by "
+                  "another program)", f"{lines:,} lines",
                   f"paste/{lines}/pasted"))
     steps += [(f"line/{n}/{step}", caption, f"{n:,} characters", f"line/{n}/done")
               for n in config["line"] for step, caption in LINE_STEPS.items()]
-    rows = ["| Step | Size | ms | Longest stretch ms | Good runs |", "| --- | --- | --- | --- | --- |"]
+    rows = ["| Step | Size | ms | Longest stretch ms | Probe on X ms | Longest wait ms | Good runs |",
+            "| --- | --- | --- | --- | --- | --- | --- |"]
     for prefix, caption, size, done in steps:
         rows.append(f"| {caption} | {size} | {fmt(figs.get(prefix + '_ms'))} | "
-                    f"{fmt(figs.get(prefix + '_longest_gap_ms'))} | {fmt(figs.get(done))} |")
+                    f"{fmt(figs.get(prefix + '_longest_gap_ms'))} | "
+                    f"{fmt(figs.get(prefix + '_probe_wait_ms'))} | "
+                    f"{fmt(figs.get(prefix + '_longest_wait_ms'))} | {fmt(figs.get(done))} |")
     return "\n".join(rows)
 
 
@@ -370,6 +546,40 @@ def build_flags(build):
         if line.startswith("CMAKE_CXX_FLAGS_RELWITHDEBINFO:"):
             return line.split("=", 1)[1]
     return "unknown"
+
+
+def run_watched_steps(programs, files, config, work):
+    """The clicks at the probed sizes, the large paste (offered by another program) and the large
+    edits, each once on Xvfb with openbox and watched by window_probe; and, for comparison, the
+    time xclip takes to read the large text when xclip itself serves it."""
+    driver, probe = programs / "window_driver", programs / "window_probe"
+    large = config["large"][0]
+    watched = {"clicks": {}, "pastes": {}, "edits": {}, "xclip_read_ms": {}}
+    with XSession(work) as session:
+        for lines in config["probed"]:
+            for command, (_, kind, _, _) in COMMANDS.items():
+                result = run_watched(driver, probe, session, "click", command, files[kind, lines])
+                watched["clicks"][command, lines] = result
+                log(f"{command} {lines} on X: probe {probe_wait(result, 'click')} ms")
+        offer = session.offer_clipboard(files["ints", large])
+        try:
+            watched["pastes"][large] = run_watched(driver, probe, session, "paste",
+                                                   files["ints", large], "outside")
+        finally:
+            offer.terminate()
+            offer.wait()
+        log(f"paste {large} on X: probe {probe_wait(watched['pastes'][large], 'paste')} ms")
+        watched["edits"][large] = run_watched(driver, probe, session, "edits", "strings",
+                                              files["strings", large])
+        offer = session.offer_clipboard(files["strings", large])
+        try:
+            watched["xclip_read_ms"][large] = run_peer(
+                ["sh", "-c", "xclip -o -selection clipboard | wc -c"], env=session.env)
+        finally:
+            offer.terminate()
+            offer.wait()
+        log(f"edits {large} on X: done")
+    return watched
 
 
 def figures_section(facts, figs, config, compare_text):
@@ -454,7 +664,8 @@ def main():
                           Path("/proc/cpuinfo").read_text().splitlines()
                           if line.startswith("model name")), "unknown")}
     large, large_repetitions = config["large"]
-    sizes = sorted(set(config["sizes"]) | {config["paste_lines"], config["burst"][0], large})
+    sizes = sorted(set(config["sizes"]) | set(config["probed"]) |
+                   {config["paste_lines"], config["burst"][0], large})
     files = write_inputs(work, sizes)
 
     log("engine suite")
@@ -491,18 +702,21 @@ def main():
     log("edits and long lines")
     edits = {large: [run_driver(driver, "edits", "strings", files["strings", large])]}
     line = {n: [run_driver(driver, "line", n)] for n in config["line"]}
+    watched = run_watched_steps(args.build / "benchmarks", files, config, work)
     burst = None
     if args.burst:
         log("burst")
         lines, clicks = config["burst"]
         burst = run_driver(driver, "burst", files["ints", lines], clicks)
 
-    figs = figures(runs, pastes, edits, line, burst, facts["engine"], panel)
+    figs = figures(runs, pastes, edits, line, burst, facts["engine"], panel, watched)
     facts["load_end"] = " ".join(f"{x:.1f}" for x in os.getloadavg())
     facts["minutes"] = (time.time() - started) / 60
     (work / "results.json").write_text(json.dumps(
         {"figures": figs, "runs": {f"{c}/{n}": r for (c, n), r in runs.items()},
-         "pastes": pastes, "edits": edits, "line": line, "burst": burst}, indent=1))
+         "pastes": pastes, "edits": edits, "line": line, "burst": burst,
+         "watched": {"clicks": {f"{c}/{n}": r for (c, n), r in watched["clicks"].items()},
+                     **{k: v for k, v in watched.items() if k != "clicks"}}}, indent=1))
     write_plot(out / "benchmarks.png", figs,
                f"Targets, {facts['date']}{' (quick run: small sizes)' if args.quick else ''}")
     (out / "BENCHMARKS.md").write_text(replace_figures(

@@ -124,7 +124,9 @@ void ShowNumbers(std::span<const T> values) {
   TMemo* memo = Form2->Memo1;
   const std::size_t valuesPerPiece =
       std::max<std::size_t>(1, memo->SliceBytes() / (MaxNumberChars + 1));
-  memo->SetUtf8Lines(FormattedSize(values), [values, valuesPerPiece](const auto& put) {
+  std::size_t size = 0;  // a pass over every value: beside the window for many of them
+  AsideIfLong(*memo, values.size_bytes(), [&size, values] { size = FormattedSize(values); });
+  memo->SetUtf8Lines(size, [values, valuesPerPiece](const auto& put) {
     std::string piece(valuesPerPiece * (MaxNumberChars + 1), '\0');
     for (std::size_t first = 0; first < values.size(); first += valuesPerPiece) {
       char* out = piece.data();

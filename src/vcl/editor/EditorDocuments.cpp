@@ -11,6 +11,13 @@ namespace {
 
 constexpr auto NoStyleBytes = static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
 
+// The room a loaded document takes beyond its text. Scintilla grows a buffer that an insertion
+// would fill exactly, and one whose gap is a single byte when its text is first read in place
+// (SCI_GETCHARACTERPOINTER wants a byte for the terminating zero): either way it copies the whole
+// text once more, on the thread that reads it (0.2 to 1.5 s at ten million lines, at the start of a
+// command), and keeps a sixth of it spare for good.
+constexpr std::size_t SpareBytes = 2;
+
 }  // namespace
 
 // Scintilla's interface for filling a document away from any editor, declared as Scintilla
@@ -62,13 +69,11 @@ void TDocumentRef::Reset() noexcept {
                          std::exchange(document_, nullptr));
 }
 
-// A byte more than the text: Scintilla grows a buffer that an insertion would fill exactly, which
-// copies the whole text once more and keeps a sixth of it spare for good.
 TDocumentLoader::TDocumentLoader(const QsciScintillaBase& editor, std::size_t size)
     : editor_(editor),
-      loader_(reinterpret_cast<ILoader*>(editor.SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
-                                                              static_cast<unsigned long>(size + 1),
-                                                              NoStyleBytes))) {
+      loader_(reinterpret_cast<ILoader*>(
+          editor.SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
+                               static_cast<unsigned long>(size + SpareBytes), NoStyleBytes))) {
   if (loader_ == nullptr) throw std::bad_alloc();
 }
 

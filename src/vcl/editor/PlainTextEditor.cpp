@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "EditorAccessibility.h"
@@ -87,6 +88,10 @@ TPlainTextEditor::TPlainTextEditor() {
   setBraceMatching(NoBraceMatch);
   setAutoIndent(false);
   setAutoCompletionSource(AcsNone);
+  // QScintilla shows annotations, so that Scintilla walks every line for their heights whenever a
+  // document is shown (0.1 to 0.7 s at ten million lines, at the end of every command, undo and
+  // redo); a plain text box has none.
+  SendScintilla(SCI_ANNOTATIONSETVISIBLE, static_cast<unsigned long>(ANNOTATION_HIDDEN));
   // The horizontal scroll bar follows the longest line drawn so far, as a text box's does.
   SendScintilla(SCI_SETSCROLLWIDTH, 1ul);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1ul);
@@ -158,16 +163,19 @@ TDocumentRef TPlainTextEditor::ShowAndTell(TDocumentRef document) {
 }
 
 void TPlainTextEditor::ReplaceAll(std::size_t size, const TTextPieces& pieces) {
-  TDocumentLoader loader(*this, size);
-  const auto load = [&pieces, &loader] {
-    pieces([&loader](std::string_view piece) { loader.Add(piece); });
+  // Made with the text, beside the window for a long one: Scintilla fills the new document's
+  // room with zeros at once, a pass over all of it.
+  std::optional<TDocumentLoader> loader;
+  const auto load = [this, size, &pieces, &loader] {
+    loader.emplace(*this, size);
+    pieces([&loader](std::string_view piece) { loader->Add(piece); });
   };
   if (size >= sliceBytes_) {
     Application->AwaitWork(load);
   } else {
     load();
   }
-  TDocumentRef written = loader.Finish();
+  TDocumentRef written = loader->Finish();
   // What was typed before the write is not kept: each write would otherwise keep another whole
   // text for good, and a burst of clicks hundreds of megabytes.
   SendScintilla(SCI_EMPTYUNDOBUFFER);
