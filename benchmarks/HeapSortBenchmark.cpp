@@ -387,6 +387,14 @@ void RegisterAll() {
            &CompareListItems);
   RegisterTimed("strings/HeapSortList+own", textSizes, BM_HeapSortList, &DefaultCompareStrings);
   Register("strings/std::sort", textSizes, BM_StdSortTexts, BM_CountStdSortTextsCalls);
+  // The window's commands at ten million lines: the engine with its own comparators alone, as
+  // the contenders that call a comparator take minutes there.
+  const Sizes windowSizes = {10'000'000};
+  RegisterTimed("int32/HeapSortArray+own", windowSizes, BM_SortArray<std::int32_t>,
+                Contender::EngineOwn);
+  RegisterTimed("int16/HeapSortArray+own", windowSizes, BM_SortArray<std::int16_t>,
+                Contender::EngineOwn);
+  RegisterTimed("strings/HeapSortList+own", windowSizes, BM_HeapSortList, &DefaultCompareStrings);
 }
 
 }  // namespace

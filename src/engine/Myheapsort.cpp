@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <numeric>
+#include <typeinfo>
 
+#include "engine/core/DaryHeap.h"
 #include "engine/core/HeapNodes.h"
 #include "engine/core/IndexHeap.h"
 #include "engine/core/MemoryTuning.h"
@@ -43,6 +46,17 @@ std::uint32_t AscendingRank(std::int32_t value) {
 }
 std::uint32_t DescendingRank(std::int16_t value) {
   return static_cast<std::uint16_t>(value) ^ 0x8000u;
+}
+
+// The values whose ranks these are.
+std::int32_t DescendingValue32(std::uint32_t rank) {
+  return static_cast<std::int32_t>(rank ^ 0x8000'0000u);
+}
+std::int32_t AscendingValue32(std::uint32_t rank) {
+  return DescendingValue32(~rank);
+}
+std::int16_t DescendingValue16(std::uint32_t rank) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(rank ^ 0x8000u));
 }
 
 // Rejects what cannot describe an array of count elements of itemSize bytes at data.
@@ -108,55 +122,57 @@ struct ListExchange {
 // second), longer than the window may go without answering.
 constexpr std::size_t SlotsFilledAsideFrom = std::size_t{1} << 20;
 
-// The skeleton both sorters share: a heap of count slots, each an element's index or, when keyed,
-// a node of its key and index, and the output order the phases fill.
-struct SortArrays {
-  const THeapArray& heap;
-  const THeapArray& order;
-  int count;
-  bool keyed;
-};
-
-// Room for the slots of a heap of count elements: Nodes when keyed, else plain indices.
-template <class Node>
-THeapArray SlotsFor(bool keyed, int count) {
-  const auto size = static_cast<std::size_t>(count);
-  return keyed ? THeapArray::For<Node>(size) : THeapArray::For<int>(size);
-}
-
-// Runs the core's phases over arrays, ranking by ranking, exchanging through exchange and
-// reporting to panel.
-template <class Ranks, class Exchange>
-void RunPhases(Ranks& ranking, const SortArrays& arrays, Exchange& exchange, TStatusPanel* panel) {
-  const int count = arrays.count;
-  auto report = [panel, count](int phase, std::size_t i) { ShowProgress(panel, phase, count, i); };
-  index_heap::SortIndices(ranking, arrays.heap.As<typename Ranks::Node>(), arrays.order.As<int>(),
-                          static_cast<std::size_t>(count), exchange, report);
-}
-
-// One Sort of either sorter. Slot k first names element k, in the node nodeOf(k) when keyed
-// (each Sort starts so, as phase 3 leaves the slots' memory holding its position map); then the
-// phases run, ranked by keys when keyed and by compared otherwise.
-template <class Keys, class NodeOf, class Compared, class Exchange>
-void SortSlots(const SortArrays& arrays, Keys keys, NodeOf nodeOf, Compared compared,
-               Exchange exchange, TStatusPanel* panel) {
-  const auto count = static_cast<std::size_t>(arrays.count);
-  if (arrays.keyed) {
-    auto* nodes = arrays.heap.As<typename Keys::Node>();
-    const auto fill = [nodes, count, &nodeOf] {
-      for (std::size_t k = 0; k < count; ++k) nodes[k] = nodeOf(k);
-    };
-    // Before the first report, so the window would not answer meanwhile: with progress shown,
-    // the keys are read beside it, as the window goes on painting.
-    if (panel != nullptr && count >= SlotsFilledAsideFrom) {
-      Application->AwaitWork(fill);
-    } else {
-      fill();
-    }
-    return RunPhases(keys, arrays, exchange, panel);
+// Runs fill, which fills count keyed slots. Before the first report, so the window would not
+// answer meanwhile: with progress shown, the keys are read beside it, as the window goes on
+// painting.
+template <class Fill>
+void FillSlots(std::size_t count, TStatusPanel* panel, const Fill& fill) {
+  if (panel != nullptr && count >= SlotsFilledAsideFrom) {
+    Application->AwaitWork(fill);
+  } else {
+    fill();
   }
-  std::iota(arrays.heap.As<int>(), arrays.heap.As<int>() + count, 0);
-  RunPhases(compared, arrays, exchange, panel);
+}
+
+// The report function of a sort of count elements.
+auto ReporterFor(TStatusPanel* panel, int count) {
+  return [panel, count](int phase, std::size_t i) { ShowProgress(panel, phase, count, i); };
+}
+
+// Runs the core's binary-heap phases over the count slots at heap and the output order, ranking
+// by ranking, exchanging through exchange and reporting to panel.
+template <class Ranks, class Exchange>
+void RunPhases(Ranks& ranking, typename Ranks::Node* heap, int* order, int count,
+               Exchange& exchange, TStatusPanel* panel) {
+  auto report = ReporterFor(panel, count);
+  index_heap::SortIndices(ranking, heap, order, static_cast<std::size_t>(count), exchange, report);
+}
+
+// The D-ary heaps of the keyed paths whose equal keys stand for equal bytes (see
+// THeapSort::KeysAreElements and THeapSortStrings::Sort). A group of children fills half a cache
+// line of 4-byte ranks or a whole line of 16-byte text nodes. Chosen on 10M random 32-bit ranks,
+// phases 1 and 2 alone, process CPU time, min of 3 interleaved runs on a loaded 2-core machine:
+// binary std::make_heap + sort_heap 2.61 s; D = 4: 2.55 s, D = 8: 2.45-2.67 s, D = 16: 2.56 s,
+// each asking for the groups one level ahead (without: D = 8 3.56-3.83 s).
+constexpr std::size_t RankArity = 8;
+constexpr std::size_t TextArity = 4;
+using RankOutranks = std::greater<std::uint32_t>;  // the higher rank first
+constexpr std::size_t RankLeadingSlots =
+    index_heap::DaryHeap<std::uint32_t, RankArity, const RankOutranks>::LeadingSlots;
+constexpr std::size_t TextLeadingSlots =
+    index_heap::DaryHeap<TextNode, TextArity, const RankOutranks>::LeadingSlots;
+
+// Phase 3 when the ranks decide the bytes: writes the values of ascendingRanks, the highest rank
+// first, over the count elements of Value at data.
+template <class Value, class ValueOf, class Report>
+void WriteValues(void* data, const std::uint32_t* ascendingRanks, std::size_t count,
+                 ValueOf valueOf, Report& report) {
+  auto* const out = static_cast<std::byte*>(data);
+  const auto write = [out, ascendingRanks, count, valueOf](std::size_t i) {
+    const Value value = valueOf(ascendingRanks[count - 1 - i]);
+    std::memcpy(out + i * sizeof value, &value, sizeof value);
+  };
+  index_heap::WriteInOrder(count, write, report);
 }
 
 // Runs sort as the run functions do: 1 once it has ended, 0 when anything failed.
@@ -202,9 +218,11 @@ THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compa
       Temp(std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(itemSize))),
       Compare(compare != nullptr ? compare : DefaultCompareFor(itemSize)),
       Keys(KeysFor(Compare, itemSize)),
+      KeysDecideBytes(KeysAreElements(Keys, itemSize)),
       FarData(std::int64_t{count} * itemSize > farDataBytes),
-      Heap(SlotsFor<PackedKeys::Node>(Keys != TNodeKeys::None, Count)),
-      Order(THeapArray::For<int>(static_cast<std::size_t>(Count))) {}
+      Heap(HeapFor(Keys, KeysDecideBytes, Count)),
+      Order(KeysDecideBytes ? THeapArray()
+                            : THeapArray::For<int>(static_cast<std::size_t>(Count))) {}
 
 // A comparator of this module, on elements wide enough for the key it reads, is ranked by keys.
 THeapSort::TNodeKeys THeapSort::KeysFor(THeapSortCompare compare, int itemSize) {
@@ -212,6 +230,31 @@ THeapSort::TNodeKeys THeapSort::KeysFor(THeapSortCompare compare, int itemSize) 
   if (compare == AscendingCompareInt && itemSize >= 4) return TNodeKeys::Ascending32;
   if (compare == DefaultCompareShort && itemSize >= 2) return TNodeKeys::Descending16;
   return TNodeKeys::None;
+}
+
+// Where an element is its key and nothing more, elements with equal keys are the same bytes: no
+// order among them shows in the result. An element wider than its key may carry other bytes
+// beside an equal key, and only today's binary heap puts those where they have always gone.
+bool THeapSort::KeysAreElements(TNodeKeys keys, int itemSize) {
+  switch (keys) {
+    case TNodeKeys::Descending32:
+    case TNodeKeys::Ascending32:
+      return itemSize == 4;
+    case TNodeKeys::Descending16:
+      return itemSize == 2;
+    case TNodeKeys::None:
+      break;
+  }
+  return false;
+}
+
+// Ranks alone, laid out for the D-ary heap, when the keys decide the bytes; else nodes of key and
+// index, or plain indices.
+THeapArray THeapSort::HeapFor(TNodeKeys keys, bool keysDecideBytes, int count) {
+  const auto size = static_cast<std::size_t>(count);
+  if (keysDecideBytes) return THeapArray::For<std::uint32_t>(RankLeadingSlots + size);
+  if (keys != TNodeKeys::None) return THeapArray::For<PackedKeys::Node>(size);
+  return THeapArray::For<int>(size);
 }
 
 std::uint32_t THeapSort::RankOf(std::size_t k) const {
@@ -229,19 +272,58 @@ std::uint32_t THeapSort::RankOf(std::size_t k) const {
 }
 
 void THeapSort::Sort(TStatusPanel* panel) {
-  const auto nodeOf = [this](std::size_t k) {
-    return PackedKeys::NodeOf(RankOf(k), static_cast<int>(k));
-  };
+  if (KeysDecideBytes) return SortRanks(panel);
+  const auto count = static_cast<std::size_t>(Count);
+  const ArrayExchange exchange{static_cast<std::byte*>(Data), static_cast<std::size_t>(ItemSize),
+                               Temp.get(), FarData};
+  int* const order = Order.As<int>();
+  if (Keys != TNodeKeys::None) {
+    // Each Sort fills the slots anew, as phase 3 leaves their memory holding its position map.
+    auto* const nodes = Heap.As<PackedKeys::Node>();
+    FillSlots(count, panel, [this, nodes, count] {
+      for (std::size_t k = 0; k < count; ++k)
+        nodes[k] = PackedKeys::NodeOf(RankOf(k), static_cast<int>(k));
+    });
+    PackedKeys ranking;
+    return RunPhases(ranking, nodes, order, Count, exchange, panel);
+  }
   const auto compare = [this](int i, int j) { return Compare(Data, ItemSize, i, j); };
   // Asks for the cache line where element k starts, which the comparators read first.
   const auto prefetchElement = [this](int k) {
     __builtin_prefetch(static_cast<const std::byte*>(Data) +
                        static_cast<std::size_t>(k) * static_cast<std::size_t>(ItemSize));
   };
-  const ArrayExchange exchange{static_cast<std::byte*>(Data), static_cast<std::size_t>(ItemSize),
-                               Temp.get(), FarData};
-  SortSlots({Heap, Order, Count, Keys != TNodeKeys::None}, PackedKeys(), nodeOf,
-            ComparedIndices(compare, prefetchElement, FarData), exchange, panel);
+  ComparedIndices ranking(compare, prefetchElement, FarData);
+  int* const indices = Heap.As<int>();
+  std::iota(indices, indices + count, 0);
+  RunPhases(ranking, indices, order, Count, exchange, panel);
+}
+
+// The ranks go through the D-ary heap, each taken rank landing in the slot the heap gives up, so
+// that the drained heap holds them ascending; phase 3 then writes their values in order over the
+// elements, no element having moved before.
+void THeapSort::SortRanks(TStatusPanel* panel) {
+  const auto count = static_cast<std::size_t>(Count);
+  std::uint32_t* const ranks = Heap.As<std::uint32_t>() + RankLeadingSlots;
+  FillSlots(count, panel, [this, ranks, count] {
+    for (std::size_t k = 0; k < count; ++k) ranks[k] = RankOf(k);
+  });
+  const RankOutranks outranks;
+  const auto take = [ranks, count](std::size_t i, std::uint32_t rank) {
+    ranks[count - 1 - i] = rank;
+  };
+  auto report = ReporterFor(panel, Count);
+  index_heap::BuildAndDrain<RankArity>(ranks, count, outranks, take, report);
+  switch (Keys) {
+    case TNodeKeys::Descending32:
+      return WriteValues<std::int32_t>(Data, ranks, count, DescendingValue32, report);
+    case TNodeKeys::Ascending32:
+      return WriteValues<std::int32_t>(Data, ranks, count, AscendingValue32, report);
+    case TNodeKeys::Descending16:
+      return WriteValues<std::int16_t>(Data, ranks, count, DescendingValue16, report);
+    case TNodeKeys::None:
+      break;
+  }
 }
 
 THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare compare)
@@ -249,20 +331,48 @@ THeapSortStrings::THeapSortStrings(TStringList* list, THeapSortStringsCompare co
       Count(ListCount(list)),
       Compare(compare != nullptr ? compare : DefaultCompareStrings),
       ByKeys(Compare == DefaultCompareStrings),
-      Heap(SlotsFor<TextNode>(ByKeys, Count)),
+      Heap(ByKeys ? THeapArray::For<TextNode>(TextLeadingSlots + static_cast<std::size_t>(Count))
+                  : THeapArray::For<int>(static_cast<std::size_t>(Count))),
       Order(THeapArray::For<int>(static_cast<std::size_t>(Count))) {}
 
 void THeapSortStrings::Sort(TStatusPanel* panel) {
-  const auto nodeOf = [this](std::size_t k) {
-    const int item = static_cast<int>(k);
-    return TextNode{List->SortKey(item), item};
-  };
+  const auto count = static_cast<std::size_t>(Count);
+  ListExchange exchange{List};
+  int* const order = Order.As<int>();
+  if (!ByKeys) {
+    const auto compare = [this](int i, int j) { return Compare(List, i, j); };
+    const auto noPrefetch = [](int) {};
+    ComparedIndices ranking(compare, noPrefetch, false);
+    int* const indices = Heap.As<int>();
+    std::iota(indices, indices + count, 0);
+    return RunPhases(ranking, indices, order, Count, exchange, panel);
+  }
+  TextNode* const nodes = Heap.As<TextNode>() + TextLeadingSlots;
+  bool objectAttached = false;
+  FillSlots(count, panel, [this, nodes, count, &objectAttached] {
+    for (std::size_t k = 0; k < count; ++k) {
+      const int item = static_cast<int>(k);
+      nodes[k] = TextNode{List->SortKey(item), item};
+      if (List->Objects(item) != nullptr) objectAttached = true;
+    }
+  });
   // Where two keys are equal, the texts decide, as DefaultCompareStrings(list, b, a) does.
   const auto compareTexts = [this](int a, int b) { return List->CompareTexts(a, b); };
-  const auto compare = [this](int i, int j) { return Compare(List, i, j); };
-  const auto noPrefetch = [](int) {};
-  SortSlots({Heap, Order, Count, ByKeys}, TextKeys(compareTexts), nodeOf,
-            ComparedIndices(compare, noPrefetch, false), ListExchange{List}, panel);
+  TextKeys ranking(compareTexts);
+  // Items that rank equal have equal UTF-16 texts, which a TStringList keeps as the same bytes
+  // (its canonical form: bytes that formed no sequence became U+FFFD's). Unless an object tells
+  // them apart, or a derived list sees the exchanges, no order among them shows, and the D-ary
+  // heap may take them in any order; otherwise today's binary heap keeps today's result.
+  if (objectAttached || typeid(*List) != typeid(TStringList)) {
+    return RunPhases(ranking, nodes, order, Count, exchange, panel);
+  }
+  const auto outranks = [&ranking](const TextNode& a, const TextNode& b) {
+    return ranking.Outranks(a, b);
+  };
+  const auto take = [order](std::size_t i, const TextNode& node) { order[i] = node.element; };
+  auto report = ReporterFor(panel, Count);
+  index_heap::BuildAndDrain<TextArity>(nodes, count, outranks, take, report);
+  index_heap::ApplyOrder(static_cast<void*>(nodes), order, count, exchange, report);
 }
 
 int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,

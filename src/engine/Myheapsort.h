@@ -67,6 +67,11 @@ class THeapSort {
   enum class TNodeKeys { None, Descending32, Ascending32, Descending16 };
 
   static TNodeKeys KeysFor(THeapSortCompare compare, int itemSize);
+  // Whether elements with equal keys are equal bytes, so the keys alone give the result.
+  static bool KeysAreElements(TNodeKeys keys, int itemSize);
+  static THeapArray HeapFor(TNodeKeys keys, bool keysDecideBytes, int count);
+  // Sorts by the keys alone and writes the elements from them; see KeysAreElements.
+  void SortRanks(TStatusPanel* panel);
   // The key of element k, as a rank that orders as Compare does.
   std::uint32_t RankOf(std::size_t k) const;
 
@@ -76,9 +81,10 @@ class THeapSort {
   std::unique_ptr<std::byte[]> Temp;  // one element's bytes
   THeapSortCompare Compare;
   TNodeKeys Keys;
-  bool FarData;      // the elements span too much memory to stay in the caches
-  THeapArray Heap;   // the slots: element indices, or nodes of key and index
-  THeapArray Order;  // output position -> element
+  bool KeysDecideBytes;  // KeysAreElements
+  bool FarData;          // the elements span too much memory to stay in the caches
+  THeapArray Heap;       // the slots: element indices, nodes of key and index, or ranks alone
+  THeapArray Order;      // output position -> element; none when the keys decide the bytes
 };
 
 // Sorts the items of a string list in place; the list exchanges its items itself. The list must

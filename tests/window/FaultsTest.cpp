@@ -77,9 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, FailingAllocations,
 
 using SortSlots = CommandFixture;
 
-// Each command's comparator is one the engine knows, so its heap slots keep each element's key
-// beside the index and rank without calling the comparator: at least twice as large as slots of
-// plain indices, which a comparator the engine did not recognise would get.
+// Each command's comparator is one the engine knows, so it ranks by keys without calling the
+// comparator: its heap slots keep each element's key beside the index, at least twice as large
+// as slots of plain indices, or, where the numbers are their keys, hold the keys alone and need
+// no order array. A comparator the engine did not recognise would get two arrays of plain
+// indices, the slots and the order.
 TEST_P(SortSlots, CarryKeysBesideTheIndicesForEveryCommand) {
   constexpr int Lines = 3000;
   SetLines(Editor()->Lines(), test_lines::NumbersOrWords(Lines, GetParam().button == 3));
@@ -92,7 +94,13 @@ TEST_P(SortSlots, CarryKeysBesideTheIndicesForEveryCommand) {
   ASSERT_TRUE(reports_.empty());
   ASSERT_FALSE(sizes.empty()) << "the sort took no aligned arrays";
   constexpr std::size_t PlainSlots = Lines * sizeof(int);
-  EXPECT_GE(*std::max_element(sizes.begin(), sizes.end()), 2 * PlainSlots);
+  // The sort's arrays: smaller aligned ones belong to others.
+  const auto sortArrays = std::count_if(sizes.begin(), sizes.end(),
+                                        [](std::size_t size) { return size >= PlainSlots; });
+  const std::size_t largest = *std::max_element(sizes.begin(), sizes.end());
+  const bool keysBesideIndices = largest >= 2 * PlainSlots;
+  const bool keysAlone = sortArrays == 1;
+  EXPECT_TRUE(keysBesideIndices || keysAlone) << testing::PrintToString(sizes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SortSlots, EveryCommand, CaseName());

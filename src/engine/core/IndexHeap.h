@@ -30,6 +30,34 @@ constexpr bool IsReportPosition(std::size_t i) {
 // to resolve, near enough that the order has rarely changed there in between.
 constexpr std::size_t StepsAhead = 16;
 
+// Phase 3: permutes the elements in place, order holding the element of each output position.
+// First positionMemory (room for count ints) becomes the map from present position to final
+// position and order the map from final position to present position; each exchange then puts
+// one element at its final position and keeps both maps true.
+template <class Exchange, class Report>
+void ApplyOrder(void* positionMemory, int* order, std::size_t count, Exchange& exchange,
+                Report& report) {
+  if (count < 2) return;  // no step, and no memory to map with when there is no element
+  int* const position = ::new (positionMemory) int[count];
+  for (std::size_t k = 0; k < count; ++k) position[order[k]] = static_cast<int>(k);
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    if (IsReportPosition(i)) report(ApplyPhase, i);
+    if (i + StepsAhead < count) {
+      // Each exchange rewrites two entries of order, so this most often still names the element
+      // that step exchanges.
+      const int later = order[i + StepsAhead];
+      __builtin_prefetch(position + later);
+      exchange.Prefetch(later);
+    }
+    const auto j = static_cast<std::size_t>(order[i]);
+    if (j == i) continue;
+    exchange.Swap(static_cast<int>(i), static_cast<int>(j));
+    std::swap(position[i], position[j]);
+    const auto t = static_cast<std::size_t>(position[j]);
+    std::swap(order[t], order[i]);
+  }
+}
+
 // Sorts count elements. heap holds count nodes, slot k naming element k; order has room for
 // count element indices and receives the output order, highest rank first. A Ranking (see
 // HeapNodes.h) ranks the nodes; exchange.Swap(a, b) exchanges elements a and b and
@@ -130,33 +158,10 @@ void IndexHeapSort<Ranking, Exchange, Report>::FillHole(std::size_t slot) {
   heap[hole] = Ranking::Empty();
 }
 
-// Phase 3: permutes the elements in place. First position (in the heap's memory, all empty by
-// now) becomes the map from present position to final position and order the map from final
-// position to present position; each exchange then puts one element at its final position and
-// keeps both maps true.
+// Phase 3: the free ApplyOrder, the heap's memory (all empty by now) serving as its map.
 template <class Ranking, class Exchange, class Report>
 void IndexHeapSort<Ranking, Exchange, Report>::ApplyOrder() {
-  const std::size_t count = count_;
-  if (count < 2) return;  // no step, and no memory to map with when there is no element
-  int* const order = order_;
-  int* const position = ::new (static_cast<void*>(heap_)) int[count];
-  for (std::size_t k = 0; k < count; ++k) position[order[k]] = static_cast<int>(k);
-  for (std::size_t i = 0; i + 1 < count; ++i) {
-    if (IsReportPosition(i)) report_(ApplyPhase, i);
-    if (i + StepsAhead < count) {
-      // Each exchange rewrites two entries of order, so this most often still names the element
-      // that step exchanges.
-      const int later = order[i + StepsAhead];
-      __builtin_prefetch(position + later);
-      exchange_.Prefetch(later);
-    }
-    const auto j = static_cast<std::size_t>(order[i]);
-    if (j == i) continue;
-    exchange_.Swap(static_cast<int>(i), static_cast<int>(j));
-    std::swap(position[i], position[j]);
-    const auto t = static_cast<std::size_t>(position[j]);
-    std::swap(order[t], order[i]);
-  }
+  index_heap::ApplyOrder(static_cast<void*>(heap_), order_, count_, exchange_, report_);
 }
 
 // Runs the three phases; see IndexHeapSort.

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The heap sort for keys whose order no caller can observe: the sorter's own comparators, where
+// nodes that rank equal stand for elements that come out as the same bytes (Myheapsort.cpp says
+// when that holds). Then only the sorted result is visible, never which comparisons made it, and
+// the heap may be laid out for the memory instead of for a binary heap's sequence of calls:
+//   phase 1 inserts the nodes one at a time into a D-ary heap (SiftUp), D children sharing one
+//           cache line;
+//   phase 2 takes the root Count times; the heap shrinks by one slot each time, the hole sinking
+//           along the outranking children to a leaf and the last node rising into it from there
+//           (a bottom-up drain: one comparison fewer per level than sifting the last node down);
+//   phase 3 is the caller's, as it is with IndexHeap.h, and reports at the same positions.
+// The progress reports are those of IndexHeapSort, at the same positions in the same order.
+// Standard library only, with GCC's and clang's __builtin_prefetch for reading ahead.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+#include "HeapNodes.h"
+#include "IndexHeap.h"
+#include "MemoryTuning.h"
+
+namespace index_heap {
+
+// A heap of Node whose slot k has the children D * k + 1 ... D * k + D. outranks(a, b) tells
+// whether node a outranks node b; which of two nodes that rank equal is taken first is left
+// open.
+template <class Node, std::size_t D, class Outranks>
+class DaryHeap {
+ public:
+  static_assert(D >= 2 && (D & (D - 1)) == 0, "a power of two, so a group fills whole lines");
+
+  // Slots to leave before slot 0 in cache-line-aligned memory so that each group of children
+  // starts on a group's boundary: slot 1 then does, and every D slots after it.
+  static constexpr std::size_t GroupAlignment =
+      std::min(D * sizeof(Node), memory_tuning::CacheLineBytes);
+  static_assert(GroupAlignment % sizeof(Node) == 0);
+  static constexpr std::size_t LeadingSlots = GroupAlignment / sizeof(Node) - 1;
+
+  DaryHeap(Node* heap, Outranks& outranks) : heap_(heap), outranks_(outranks) {}
+
+  // Moves the node in slot up while it outranks its parent; slots 0 ... slot - 1 are a heap.
+  void SiftUp(std::size_t slot) const { RiseFrom(slot, heap_[slot]); }
+
+  // Takes the root of the heap of size slots (size >= 1), which shrinks to size - 1 slots.
+  Node TakeRoot(std::size_t size) const {
+    Node* const heap = heap_;
+    const Node top = heap[0];
+    const std::size_t remaining = size - 1;
+    std::size_t hole = 0;
+    // Down the levels whose group of children is complete; a loop, so deep heaps cannot exhaust
+    // the stack.
+    for (std::size_t first = 1; first + D <= remaining; first = D * hole + 1) {
+      const std::size_t best = BestOfGroup(first, remaining);
+      heap[hole] = heap[best];
+      hole = best;
+    }
+    // The last group may be partial.
+    const std::size_t first = D * hole + 1;
+    if (first < remaining) {
+      std::size_t best = first;
+      for (std::size_t child = first + 1; child < remaining; ++child) {
+        if (outranks_(heap[child], heap[best])) best = child;
+      }
+      heap[hole] = heap[best];
+      hole = best;
+    }
+    RiseFrom(hole, heap[remaining]);
+    return top;
+  }
+
+ private:
+  // The outranking slot of the complete group first ... first + D - 1 of a heap of size slots.
+  // The best node so far stays in a register rather than being read back through its slot, and
+  // the choice is computed, not branched to, as which child wins is as good as random. Asks
+  // meanwhile for the groups of the group's children, one of which the next level reads.
+  [[gnu::always_inline]] std::size_t BestOfGroup(std::size_t first, std::size_t size) const {
+    const Node* const group = heap_ + first;
+    PrefetchSlots(heap_, D * first + 1, D * D, size);
+    std::size_t best = 0;
+    Node bestNode = group[0];
+    for (std::size_t child = 1; child < D; ++child) {
+      const bool outranks = outranks_(group[child], bestNode);
+      bestNode = outranks ? group[child] : bestNode;
+      best = outranks ? child : best;
+    }
+    return first + best;
+  }
+
+  // Puts node into the hole at slot, or above it while it outranks the hole's parent.
+  void RiseFrom(std::size_t slot, const Node node) const {
+    Node* const heap = heap_;
+    while (slot > 0) {
+      const std::size_t parent = (slot - 1) / D;
+      if (!outranks_(node, heap[parent])) break;
+      heap[slot] = heap[parent];
+      slot = parent;
+    }
+    heap[slot] = node;
+  }
+
+  Node* heap_;
+  Outranks& outranks_;
+};
+
+// Phases 1 and 2 over heap, which holds count nodes: inserts nodes 1 ... count - 1, then takes
+// the root count times, handing the i-th node taken to take(i, node). The slot that the heap
+// gives up as it takes node i, count - 1 - i, is free from then on: take may write there.
+// report(phase, i) hears the progress at IndexHeapSort's positions. Exceptions pass through.
+template <std::size_t D, class Node, class Outranks, class Take, class Report>
+void BuildAndDrain(Node* heap, std::size_t count, Outranks& outranks, Take& take, Report& report) {
+  const DaryHeap<Node, D, Outranks> dary(heap, outranks);
+  for (std::size_t i = 1; i < count; ++i) {
+    if (IsReportPosition(i)) report(BuildPhase, i);
+    dary.SiftUp(i);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (IsReportPosition(i)) report(DrainPhase, i);
+    take(i, dary.TakeRoot(count - i));
+  }
+}
+
+// Phase 3 for results written in order: write(i) puts the element of output position i in
+// place, for i = 0 ... count - 1, reporting where IndexHeapSort's phase 3 does. Output positions
+// are written over the input, so a report that raises would leave some elements twice and others
+// lost: the writing then completes and the exception passes on after it.
+template <class Write, class Report>
+void WriteInOrder(std::size_t count, Write& write, Report& report) {
+  if (count < 2) return;  // one element is in place, as phase 3 leaves it
+  std::exception_ptr failure;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!failure && i + 1 < count && IsReportPosition(i)) {
+      try {
+        report(ApplyPhase, i);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    write(i);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace index_heap
