@@ -15,8 +15,9 @@ class QMimeData;
 class QObject;
 
 // What a copy puts on the clipboard (or, on X11, offers as the selection) for bytes, UTF-8 as the
-// editor keeps them: they are turned into the text other programs read only when one asks.
-// Copying ten million lines thus no longer converts them all at once.
+// editor keeps them: a program that asks for UTF-8 gets them as they are, shared rather than
+// copied at each request; they are turned into text only for one that asks for text. Copying
+// ten million lines thus converts nothing.
 QMimeData* OfferedText(QByteArray bytes);
 QMimeData* OfferedText(std::string bytes);
 

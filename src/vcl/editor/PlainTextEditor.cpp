@@ -97,6 +97,9 @@ TPlainTextEditor::TPlainTextEditor() {
             guard_.BeforeChange(modificationType);
             if ((modificationType & BeforeChange) != 0) history_.EditedAfterUndo();
           });
+  // After an edit, whose change Scintilla is still making when it tells of it.
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this,
+          [this](int) { GiveUpSelectionWhenEmpty(); });
 }
 
 TPlainTextEditor::~TPlainTextEditor() {
@@ -149,11 +152,16 @@ TDocumentRef TPlainTextEditor::Show(TDocumentRef document) {
 }
 
 TDocumentRef TPlainTextEditor::ShowAndTell(TDocumentRef document) {
-  if (!QAccessible::isActive()) return Show(std::move(document));
+  if (!QAccessible::isActive()) {
+    TDocumentRef shown = Show(std::move(document));
+    GiveUpSelectionWhenEmpty();
+    return shown;
+  }
   const QString before = DecodedText(Bytes()).ToQString();
   TDocumentRef shown = Show(std::move(document));
   QAccessibleTextUpdateEvent changed(this, 0, before, DecodedText(Bytes()).ToQString());
   QAccessible::updateAccessibility(&changed);
+  GiveUpSelectionWhenEmpty();
   return shown;
 }
 
@@ -302,29 +310,43 @@ void TPlainTextEditor::selectAll(bool select) {
   SendScintilla(SCI_SETSELECTIONNCARET, 0ul, 0l);
   QClipboard* clipboard = QApplication::clipboard();
   if (length > 0 && clipboard->supportsSelection()) {
-    clipboard->setMimeData(OfferedSelection(this, [this] { return Selected(); }),
-                           QClipboard::Selection);
+    QMimeData* offered = OfferedSelection(this, [this] { return Selected(); });
+    clipboard->setMimeData(offered, QClipboard::Selection);
+    offeredSelection_ = offered;
   }
 }
 
-// Chosen from the context menu, these run in the menu's events rather than in one of this editor's,
-// so each is one edit by itself.
-void TPlainTextEditor::cut() {
-  guard_.AsOneEdit([this] {
-    QsciScintilla::cut();
+// The selection offered by selectAll is read when asked for; once nothing is selected (a sort,
+// an undo or typing replaced the text) there is nothing to read, and the selection goes, as it
+// does when another program takes it. Qt deletes the offer then, which clears the pointer.
+void TPlainTextEditor::GiveUpSelectionWhenEmpty() {
+  if (offeredSelection_.isNull() || !Selected().empty()) return;
+  offeredSelection_.clear();
+  QApplication::clipboard()->clear(QClipboard::Selection);
+}
+
+// Chosen from the context menu or called by a program, these run outside this editor's own
+// events, so each is one edit by itself. A busy editor refuses them all, as it refuses keys.
+void TPlainTextEditor::ChangeUnlessBusy(const std::function<void()>& change) {
+  if (Busy()) return;
+  guard_.AsOneEdit([&change] {
+    change();
     return true;
   });
 }
 
+void TPlainTextEditor::cut() {
+  ChangeUnlessBusy([this] { QsciScintilla::cut(); });
+}
+
 void TPlainTextEditor::paste() {
-  guard_.AsOneEdit([this] {
+  ChangeUnlessBusy([this] {
     const QMimeData* source = QApplication::clipboard()->mimeData();
     if (source == nullptr || IsRectangular(*source) || !canInsertFromMimeData(source)) {
       QsciScintilla::paste();
     } else {
       PasteInSlices(TextToPaste(*source));
     }
-    return true;
   });
 }
 
@@ -333,6 +355,7 @@ void TPlainTextEditor::paste() {
 // editor shows itself busy.
 void TPlainTextEditor::PasteInSlices(const QString& text) {
   const bool inSlices = static_cast<std::size_t>(text.size()) >= sliceBytes_;
+  const TReadOnlyFlag::Lift writable(readOnly_);  // before the paste makes the editor busy
   struct BusyMeanwhile {
     BusyMeanwhile(TPlainTextEditor& editor, bool busy) : editor_(editor), was_(editor.Busy()) {
       if (busy) editor_.SetBusy(true);
@@ -341,7 +364,6 @@ void TPlainTextEditor::PasteInSlices(const QString& text) {
     TPlainTextEditor& editor_;
     bool was_;
   } busy(*this, inSlices);
-  const TReadOnlyFlag::Lift writable(readOnly_);
   Send(SCI_BEGINUNDOACTION);
   try {
     Send(SCI_REPLACESEL, 0ul, "");
@@ -350,7 +372,10 @@ void TPlainTextEditor::PasteInSlices(const QString& text) {
         [this](std::string_view slice) {
           Send(SCI_ADDTEXT, static_cast<unsigned long>(slice.size()), NonNull(slice));
         },
-        [] { Application->ProcessMessagesHoldingInput(); });
+        [this] {
+          const TReadOnlyFlag::Pause refusing(readOnly_);  // what the events would change
+          Application->ProcessMessagesHoldingInput();
+        });
   } catch (...) {
     SendScintilla(SCI_ENDUNDOACTION);
     throw;
@@ -368,33 +393,30 @@ bool TPlainTextEditor::CanRedo() const {
 }
 
 void TPlainTextEditor::undo() {
-  guard_.AsOneEdit([this] {
-    if (SendScintilla(SCI_CANUNDO) != 0 || !history_.CanUndo() || Busy()) {
+  ChangeUnlessBusy([this] {
+    if (SendScintilla(SCI_CANUNDO) != 0 || !history_.CanUndo()) {
       QsciScintilla::undo();
     } else {
       ShowAndTell(history_.Undo(TDocumentRef::Shown(*this)));
     }
-    return true;
   });
 }
 
 void TPlainTextEditor::redo() {
-  guard_.AsOneEdit([this] {
-    if (SendScintilla(SCI_CANREDO) != 0 || !history_.CanRedo() || Busy()) {
+  ChangeUnlessBusy([this] {
+    if (SendScintilla(SCI_CANREDO) != 0 || !history_.CanRedo()) {
       QsciScintilla::redo();
     } else {
       ShowAndTell(history_.Redo(TDocumentRef::Shown(*this)));
     }
-    return true;
   });
 }
 
 void TPlainTextEditor::removeSelectedText() {
-  guard_.AsOneEdit([this] {
-    QsciScintilla::removeSelectedText();
-    return true;
-  });
+  ChangeUnlessBusy([this] { QsciScintilla::removeSelectedText(); });
 }
+
+void TPlainTextEditor::setReadOnly(bool) {}
 
 void TPlainTextEditor::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();

@@ -5,7 +5,10 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QMimeData>
+#include <QPointer>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "EditRollback.h"
@@ -60,7 +63,8 @@ class TPlainTextEditor : public QsciScintilla {
   bool Busy() const { return readOnly_.Busy(); }
 
   // The context menu's edits and the keys for them, each one edit as the user's events are (see
-  // event()). Undo and redo reach past the editor's own steps to the last whole-text write.
+  // event()). Undo and redo reach past the editor's own steps to the last whole-text write. A
+  // busy editor refuses every edit, whoever asks for it (see ChangeUnlessBusy, TReadOnlyFlag).
   void copy() override;
   void selectAll(bool select = true) override;
   void cut() override;
@@ -68,6 +72,10 @@ class TPlainTextEditor : public QsciScintilla {
   void undo() override;
   void redo() override;
   void removeSelectedText() override;
+  // Does nothing: Scintilla's read-only flag has one owner (see TReadOnlyFlag). QScintilla's
+  // own writes (insert, append, setText ...) lift the flag through this for their change; now
+  // they obey it, and a busy editor refuses them as it refuses keys.
+  void setReadOnly(bool readOnly) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -91,6 +99,8 @@ class TPlainTextEditor : public QsciScintilla {
   TDocumentRef ShowAndTell(TDocumentRef document);
   bool CanUndo() const;
   bool CanRedo() const;
+  // Runs change as one edit unless the editor is busy: then it does nothing.
+  void ChangeUnlessBusy(const std::function<void()>& change);
   // Handles a key that stands for an undo, a redo or a paste; false for any other.
   bool HandleEditKey(const QKeyEvent& key);
   void PasteInSlices(const QString& text);
@@ -99,9 +109,12 @@ class TPlainTextEditor : public QsciScintilla {
   // Whether the selection is one range of text, not a block or several ranges.
   bool OneStreamSelection() const;
   void PaintBusyTint();
+  // Gives up the X11 selection selectAll offered once nothing is selected.
+  void GiveUpSelectionWhenEmpty();
 
   TReadOnlyFlag readOnly_{*this};
   TEditGuard guard_{*this, readOnly_};
   TWriteHistory history_;
   std::size_t sliceBytes_ = DefaultSliceBytes;
+  QPointer<QMimeData> offeredSelection_;  // by selectAll, until Qt deletes it
 };
