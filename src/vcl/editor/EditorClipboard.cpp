@@ -89,33 +89,35 @@ class SelectedText final : public LazyText {
   std::function<std::string_view()> selected_;
 };
 
-bool IsHighSurrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
+// Whether a slice may not end after unit: a CR whose LF may follow, or the first half of a
+// surrogate pair. Bytes of a UTF-8 sequence may be parted: the editor joins them again.
+bool PartsAPair(char16_t unit) {
+  return unit == u'\r' || (unit >= 0xD800 && unit <= 0xDBFF);
+}
+bool PartsAPair(char unit) {
+  return unit == '\r';
 }
 
 // The end of the slice that starts at start and takes about sliceUnits of text's units: moved on
-// past a CR or a high surrogate that the cut would part from its partner.
-qsizetype SliceEnd(std::u16string_view text, qsizetype start, std::size_t sliceUnits) {
-  const auto size = static_cast<qsizetype>(text.size());
-  qsizetype end = std::min(size, start + static_cast<qsizetype>(sliceUnits));
-  if (end < size && end > start) {
-    const char16_t last = text[static_cast<size_t>(end - 1)];
-    if (last == u'\r' || IsHighSurrogate(last)) ++end;
-  }
+// past a unit the cut would part from its partner.
+template <class Char>
+std::size_t SliceEnd(std::basic_string_view<Char> text, std::size_t start, std::size_t sliceUnits) {
+  std::size_t end = std::min(text.size(), start + sliceUnits);
+  if (end < text.size() && end > start && PartsAPair(text[end - 1])) ++end;
   return end;
 }
 
-// The units of slice with each break as LF.
-std::u16string WithLineFeeds(std::u16string_view slice) {
-  std::u16string units;
-  units.reserve(slice.size());
-  text_lines::ForEachLine(slice, [&units](std::u16string_view line) {
+// The units of slice with each break as LF, appended to units.
+template <class Char>
+void AppendWithLineFeeds(std::basic_string_view<Char> slice, std::basic_string<Char>& units) {
+  const std::size_t start = units.size();
+  text_lines::ForEachLine(slice, [&units](std::basic_string_view<Char> line) {
     units += line;
-    units += u'\n';
+    units += Char('\n');
   });
-  const bool endsInBreak = !slice.empty() && (slice.back() == u'\n' || slice.back() == u'\r');
-  if (!units.empty() && !endsInBreak) units.pop_back();  // the last line had none
-  return units;
+  const bool endsInBreak =
+      !slice.empty() && (slice.back() == Char('\n') || slice.back() == Char('\r'));
+  if (units.size() > start && !endsInBreak) units.pop_back();  // the last line had none
 }
 
 }  // namespace
@@ -152,15 +154,30 @@ void ForEachPasteSlice(const QString& text, std::size_t sliceUnits,
                        const std::function<void()>& between) {
   const std::u16string_view units(reinterpret_cast<const char16_t*>(text.constData()),
                                   static_cast<size_t>(text.size()));
+  std::u16string lineFed;
   std::string bytes;
-  for (qsizetype start = 0; start < text.size();) {
-    const qsizetype end = SliceEnd(units, start, sliceUnits);
+  for (std::size_t start = 0; start < units.size();) {
+    const std::size_t end = SliceEnd(units, start, sliceUnits);
     if (start > 0) between();
+    lineFed.clear();
+    AppendWithLineFeeds(units.substr(start, end - start), lineFed);
     bytes.clear();
-    AppendUtf8(
-        WithLineFeeds(units.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))),
-        bytes);
+    AppendUtf8(lineFed, bytes);
     write(bytes);
+    start = end;
+  }
+}
+
+void ForEachPasteSlice(std::string_view bytes, std::size_t sliceBytes,
+                       const std::function<void(std::string_view slice)>& write,
+                       const std::function<void()>& between) {
+  std::string lineFed;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = SliceEnd(bytes, start, sliceBytes);
+    if (start > 0) between();
+    lineFed.clear();
+    AppendWithLineFeeds(bytes.substr(start, end - start), lineFed);
+    write(lineFed);
     start = end;
   }
 }

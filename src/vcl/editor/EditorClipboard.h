@@ -41,3 +41,8 @@ QString TextToPaste(const QMimeData& source);
 void ForEachPasteSlice(const QString& text, std::size_t sliceUnits,
                        const std::function<void(std::string_view slice)>& write,
                        const std::function<void()>& between);
+// The same for bytes another program gave, UTF-8 or not, written as they are but for the
+// breaks; no slice ends inside a CR LF.
+void ForEachPasteSlice(std::string_view bytes, std::size_t sliceBytes,
+                       const std::function<void(std::string_view slice)>& write,
+                       const std::function<void()>& between);

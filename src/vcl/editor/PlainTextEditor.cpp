@@ -6,8 +6,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <new>
@@ -15,6 +17,7 @@
 
 #include "EditorAccessibility.h"
 #include "EditorClipboard.h"
+#include "SelectionTransfer.h"
 #include "vcl/Application.h"
 #include "vcl/text/Utf8.h"
 
@@ -340,35 +343,70 @@ void TPlainTextEditor::cut() {
 }
 
 void TPlainTextEditor::paste() {
-  ChangeUnlessBusy([this] {
-    const QMimeData* source = QApplication::clipboard()->mimeData();
-    if (source == nullptr || IsRectangular(*source) || !canInsertFromMimeData(source)) {
-      QsciScintilla::paste();
-    } else {
-      PasteInSlices(TextToPaste(*source));
+  PasteFrom(QClipboard::Clipboard);
+}
+
+void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
+  ChangeUnlessBusy([this, mode] {
+    if (ReadsBesideWindow(mode)) {
+      const std::string bytes = ReadBesideWindow(mode);
+      PasteInSlices(bytes.size(),
+                    [&bytes](std::size_t units, const auto& write, const auto& between) {
+                      ForEachPasteSlice(std::string_view(bytes), units, write, between);
+                    });
+      return;
     }
+    const QMimeData* source = QApplication::clipboard()->mimeData(mode);
+    if (source == nullptr || IsRectangular(*source) || !canInsertFromMimeData(source)) {
+      if (mode == QClipboard::Clipboard) QsciScintilla::paste();
+      return;
+    }
+    const QString text = TextToPaste(*source);
+    PasteInSlices(static_cast<std::size_t>(text.size()),
+                  [&text](std::size_t units, const auto& write, const auto& between) {
+                    ForEachPasteSlice(text, units, write, between);
+                  });
   });
 }
 
-// The selection is replaced by text as one step of undo. A text of SliceBytes() characters or
+// Qt reads another program's selection on the GUI thread, seconds long for a large one; on X11
+// the transfer runs beside the window instead. Our own selection Qt hands over in place.
+bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
+  if (QGuiApplication::platformName() != u"xcb") return false;
+  const QClipboard* clipboard = QApplication::clipboard();
+  return mode == QClipboard::Clipboard ? !clipboard->ownsClipboard() : !clipboard->ownsSelection();
+}
+
+std::string TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
+  const TSelection selection =
+      mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary;
+  const BusyMeanwhile busy(*this, true);
+  std::string bytes;
+  Application->AwaitWork([&bytes, selection] { bytes = ReadSelection(selection); });
+  return bytes;
+}
+
+TPlainTextEditor::BusyMeanwhile::BusyMeanwhile(TPlainTextEditor& editor, bool busy)
+    : editor_(editor), was_(editor.Busy()) {
+  if (busy) editor_.SetBusy(true);
+}
+
+TPlainTextEditor::BusyMeanwhile::~BusyMeanwhile() {
+  editor_.SetBusy(was_);
+}
+
+// The selection is replaced by the slices as one step of undo. A text of SliceBytes() units or
 // more goes in slice by slice, the window answering between them while user input waits and the
 // editor shows itself busy.
-void TPlainTextEditor::PasteInSlices(const QString& text) {
-  const bool inSlices = static_cast<std::size_t>(text.size()) >= sliceBytes_;
+void TPlainTextEditor::PasteInSlices(std::size_t size, const TPasteSlices& slices) {
+  const bool inSlices = size >= sliceBytes_;
   const TReadOnlyFlag::Lift writable(readOnly_);  // before the paste makes the editor busy
-  struct BusyMeanwhile {
-    BusyMeanwhile(TPlainTextEditor& editor, bool busy) : editor_(editor), was_(editor.Busy()) {
-      if (busy) editor_.SetBusy(true);
-    }
-    ~BusyMeanwhile() { editor_.SetBusy(was_); }
-    TPlainTextEditor& editor_;
-    bool was_;
-  } busy(*this, inSlices);
+  const BusyMeanwhile busy(*this, inSlices);
   Send(SCI_BEGINUNDOACTION);
   try {
     Send(SCI_REPLACESEL, 0ul, "");
-    ForEachPasteSlice(
-        text, sliceBytes_,
+    slices(
+        sliceBytes_,
         [this](std::string_view slice) {
           Send(SCI_ADDTEXT, static_cast<unsigned long>(slice.size()), NonNull(slice));
         },
@@ -437,10 +475,29 @@ QMimeData* TPlainTextEditor::toMimeData(const QByteArray& text, bool rectangular
 }
 
 bool TPlainTextEditor::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress &&
+      PasteSelectionAt(*static_cast<QMouseEvent*>(event))) {
+    return true;
+  }
   const bool handled =
       guard_.AsOneEdit([this, event] { return QsciScintilla::viewportEvent(event); });
   if (Busy() && event->type() == QEvent::Paint) PaintBusyTint();
   return handled;
+}
+
+// A middle click pastes another X11 program's selection where it is made, read beside the window
+// as a paste of the clipboard is; Scintilla would read it on the GUI thread.
+bool TPlainTextEditor::PasteSelectionAt(const QMouseEvent& click) {
+  if (click.button() != Qt::MiddleButton || !ReadsBesideWindow(QClipboard::Selection)) {
+    return false;
+  }
+  if (Busy()) return true;
+  const QPoint at = click.position().toPoint();
+  const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                                      static_cast<long>(at.y()));
+  SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
+  PasteFrom(QClipboard::Selection);
+  return true;
 }
 
 // Over whatever Scintilla has just painted; the paint's own region clips it.

@@ -5,10 +5,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QClipboard>
 #include <QMimeData>
 #include <QPointer>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "EditRollback.h"
@@ -103,7 +105,33 @@ class TPlainTextEditor : public QsciScintilla {
   void ChangeUnlessBusy(const std::function<void()>& change);
   // Handles a key that stands for an undo, a redo or a paste; false for any other.
   bool HandleEditKey(const QKeyEvent& key);
-  void PasteInSlices(const QString& text);
+  // Calls write with the pasted text's slices of about sliceUnits, the editor's UTF-8 with LF
+  // breaks, and between before each slice but the first.
+  using TPasteSlices =
+      std::function<void(std::size_t sliceUnits, const std::function<void(std::string_view)>& write,
+                         const std::function<void()>& between)>;
+  void PasteInSlices(std::size_t size, const TPasteSlices& slices);
+  // Pastes the clipboard or, on X11, the selection (a middle click).
+  void PasteFrom(QClipboard::Mode mode);
+  // Pastes the selection at a middle click; false for any other click.
+  bool PasteSelectionAt(const QMouseEvent& click);
+  // Whether mode's text is read on a worker thread: another X11 program's.
+  static bool ReadsBesideWindow(QClipboard::Mode mode);
+  // The bytes of another program's mode, read beside the window while the editor shows itself
+  // busy and user input waits; raises Exception with the reason when they cannot be read.
+  std::string ReadBesideWindow(QClipboard::Mode mode);
+  // Shows the editor busy while it lives, when asked to.
+  class BusyMeanwhile {
+   public:
+    BusyMeanwhile(TPlainTextEditor& editor, bool busy);
+    ~BusyMeanwhile();
+    BusyMeanwhile(const BusyMeanwhile&) = delete;
+    BusyMeanwhile& operator=(const BusyMeanwhile&) = delete;
+
+   private:
+    TPlainTextEditor& editor_;
+    bool was_;
+  };
   // The bytes selected, in place: valid until the text next changes.
   std::string_view Selected() const;
   // Whether the selection is one range of text, not a block or several ranges.
