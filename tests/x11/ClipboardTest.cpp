@@ -279,9 +279,11 @@ TEST_F(Pastes, AClickMadeDuringTheTransferRunsAfterThePaste) {
 
 // What another program reads of selection with xclip, the events processed meanwhile as the
 // window's loop would; nullopt when it reads nothing (no owner, or no text).
-std::optional<std::string> ReadByAnotherProgram(const char* selection) {
+std::optional<std::string> ReadByAnotherProgram(const char* selection,
+                                                const char* target = "UTF8_STRING") {
   QProcess xclip;
-  xclip.start(u"xclip"_qs, {u"-o"_qs, u"-selection"_qs, QString::fromLatin1(selection)});
+  xclip.start(u"xclip"_qs, {u"-o"_qs, u"-selection"_qs, QString::fromLatin1(selection), u"-t"_qs,
+                            QString::fromLatin1(target)});
   QDeadlineTimer deadline(20000);
   while (xclip.state() != QProcess::NotRunning && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -305,6 +307,8 @@ TEST_F(Offers, AnotherProgramReadsWhatWasCopiedAndWhatIsSelected) {
   EXPECT_EQ(ReadByAnotherProgram("primary"), text);
   QTest::keyClick(memo->Widget(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(ReadByAnotherProgram("clipboard"), text);
+  EXPECT_EQ(ReadByAnotherProgram("clipboard", "text/plain;charset=utf-8"), text);
+  EXPECT_EQ(ReadByAnotherProgram("primary", "text/plain;charset=utf-8"), text);
 
   struct Step {
     const char* name;
