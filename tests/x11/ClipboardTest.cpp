@@ -295,7 +295,8 @@ std::optional<std::string> ReadByAnotherProgram(const char* selection,
 
 using Offers = X11Fixture;
 
-// After Ctrl+C and Ctrl+A another program reads the bytes copied and selected; after a sort, an
+// After Ctrl+C (of a selection long enough to be copied beside the window) and Ctrl+A another
+// program reads the bytes copied and selected; after a sort, an
 // edit or an undo it still reads the copy, and the selection is whatever is selected now, or
 // none.
 TEST_F(Offers, AnotherProgramReadsWhatWasCopiedAndWhatIsSelected) {
@@ -303,6 +304,7 @@ TEST_F(Offers, AnotherProgramReadsWhatWasCopiedAndWhatIsSelected) {
   TMemo* memo = form_->Memo1;
   const std::string text = "3\n\xE6\x8E\x92\xE5\xBA\x8F\n1\n";
   memo->SetUtf8Lines(text);
+  memo->SetSliceBytes(4);  // the copy, too, is made beside the window
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(ReadByAnotherProgram("primary"), text);
   QTest::keyClick(memo->Widget(), Qt::Key_C, Qt::ControlModifier);

@@ -296,11 +296,24 @@ bool TPlainTextEditor::OneStreamSelection() const {
 
 // One copy of the selected bytes, converted for other programs only when one asks. A copy that
 // fails for want of memory leaves the clipboard as it was.
+// A selection of SliceBytes() or more is copied beside the window, the editor busy meanwhile so
+// that nothing moves the bytes under the copy, straight into the array Qt hands other programs.
 void TPlainTextEditor::copy() {
   if (!OneStreamSelection()) return QsciScintilla::copy();
   const std::string_view selected = Selected();
   if (selected.empty()) return;
-  QApplication::clipboard()->setMimeData(OfferedText(std::string(selected)));
+  if (selected.size() < sliceBytes_ || Busy()) {
+    QApplication::clipboard()->setMimeData(OfferedText(std::string(selected)));
+    return;
+  }
+  QByteArray copied;
+  {
+    const BusyMeanwhile busy(*this, true);
+    Application->AwaitWork([&copied, selected] {
+      copied = QByteArray(selected.data(), static_cast<qsizetype>(selected.size()));
+    });
+  }
+  QApplication::clipboard()->setMimeData(OfferedText(std::move(copied)));
 }
 
 // Scintilla offers a selection to other X11 programs by copying it whole at every change of it;
