@@ -227,12 +227,13 @@ INSTANTIATE_TEST_SUITE_P(Pieces, Transfers,
 struct FailureCase {
   const char* name;
   SelectionOwner::Way way;
+  bool reported;  // an owner that offers no text is an empty clipboard: nothing to say
 };
 
 class FailedTransfers : public X11Fixture, public testing::WithParamInterface<FailureCase> {};
 
-// A transfer the owner refuses, or abandons half way, leaves the text and says why.
-TEST_P(FailedTransfers, LeaveTheTextAndSayWhy) {
+// A transfer the owner refuses, or abandons half way, leaves the text; an abandoned one says why.
+TEST_P(FailedTransfers, LeaveTheText) {
   TMemo* memo = form_->Memo1;
   memo->SetUtf8Lines("old\n");
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
@@ -243,14 +244,17 @@ TEST_P(FailedTransfers, LeaveTheTextAndSayWhy) {
 
   EXPECT_EQ(memo->Utf8Text(), "old\n");
   EXPECT_FALSE(memo->Busy());
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_TRUE(reports_[0].message.ToQString().contains(u"clipboard"))
-      << reports_[0].message.ToQString().toStdString();
+  ASSERT_EQ(reports_.size(), GetParam().reported ? 1u : 0u);
+  if (GetParam().reported) {
+    EXPECT_TRUE(reports_[0].message.ToQString().contains(u"clipboard"))
+        << reports_[0].message.ToQString().toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FailedTransfers,
-                         testing::Values(FailureCase{"Refused", SelectionOwner::Way::Refuse},
-                                         FailureCase{"Abandoned", SelectionOwner::Way::Abandon}),
+                         testing::Values(FailureCase{"Refused", SelectionOwner::Way::Refuse, false},
+                                         FailureCase{"Abandoned", SelectionOwner::Way::Abandon,
+                                                     true}),
                          CaseName());
 
 // The window answers while a slow transfer runs; a click made meanwhile waits and then sorts

@@ -362,7 +362,9 @@ void TPlainTextEditor::paste() {
 void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
   ChangeUnlessBusy([this, mode] {
     if (ReadsBesideWindow(mode)) {
-      const std::string bytes = ReadBesideWindow(mode);
+      const std::optional<std::string> read = ReadBesideWindow(mode);
+      if (!read) return;
+      const std::string& bytes = *read;
       PasteInSlices(bytes.size(),
                     [&bytes](std::size_t units, const auto& write, const auto& between) {
                       ForEachPasteSlice(std::string_view(bytes), units, write, between);
@@ -390,11 +392,11 @@ bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
   return mode == QClipboard::Clipboard ? !clipboard->ownsClipboard() : !clipboard->ownsSelection();
 }
 
-std::string TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
+std::optional<std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
   const TSelection selection =
       mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary;
   const BusyMeanwhile busy(*this, true);
-  std::string bytes;
+  std::optional<std::string> bytes;
   Application->AwaitWork([&bytes, selection] { bytes = ReadSelection(selection); });
   return bytes;
 }

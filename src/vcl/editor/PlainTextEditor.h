@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -118,8 +119,9 @@ class TPlainTextEditor : public QsciScintilla {
   // Whether mode's text is read on a worker thread: another X11 program's.
   static bool ReadsBesideWindow(QClipboard::Mode mode);
   // The bytes of another program's mode, read beside the window while the editor shows itself
-  // busy and user input waits; raises Exception with the reason when they cannot be read.
-  std::string ReadBesideWindow(QClipboard::Mode mode);
+  // busy and user input waits; nothing when there is no text to paste. Raises Exception with
+  // the reason when they cannot be read.
+  std::optional<std::string> ReadBesideWindow(QClipboard::Mode mode);
   // Shows the editor busy while it lives, when asked to.
   class BusyMeanwhile {
    public:

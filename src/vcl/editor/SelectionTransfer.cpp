@@ -162,7 +162,8 @@ std::string Latin1AsUtf8(std::string_view latin1) {
 
 }  // namespace
 
-std::string ReadSelection(TSelection selection, std::chrono::milliseconds answerTimeout) {
+std::optional<std::string> ReadSelection(TSelection selection,
+                                         std::chrono::milliseconds answerTimeout) {
   Requestor requestor;
   const xcb_atom_t selectionAtom = selection == TSelection::Clipboard
                                        ? requestor.Atom("CLIPBOARD")
@@ -174,7 +175,7 @@ std::string ReadSelection(TSelection selection, std::chrono::milliseconds answer
     utf8 = false;
     type = requestor.Convert(selectionAtom, XCB_ATOM_STRING, answerTimeout);
   }
-  if (type == XCB_NONE) Fail(u"it holds no text, or the program that holds it refused.");
+  if (type == XCB_NONE) return std::nullopt;  // no owner, or no text
   std::string bytes;
   if (type != incr) {
     requestor.TakeProperty(bytes);

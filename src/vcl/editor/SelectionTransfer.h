@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 enum class TSelection { Clipboard, Primary };
@@ -15,9 +16,10 @@ constexpr std::chrono::milliseconds SelectionAnswerTimeout{5000};
 
 // The bytes of selection as its owner on the X display named by DISPLAY gives them: as
 // UTF8_STRING, or as STRING (Latin-1, then turned into UTF-8) when the owner offers no UTF-8;
-// the INCR protocol is followed for large transfers. Blocks until the transfer ends. Raises
-// Exception, with the reason for the user, when no display can be reached, nobody owns the
-// selection, the owner offers no text, or it leaves a request or a piece unanswered for
-// answerTimeout; std::bad_alloc when the bytes do not fit in memory.
-std::string ReadSelection(TSelection selection,
-                          std::chrono::milliseconds answerTimeout = SelectionAnswerTimeout);
+// the INCR protocol is followed for large transfers. Blocks until the transfer ends. Nothing
+// when nobody owns the selection or its owner offers no text, as an empty clipboard pastes
+// nothing. Raises Exception, with the reason for the user, when the display cannot be reached
+// or the owner leaves a request or a piece unanswered for answerTimeout; std::bad_alloc when the
+// bytes do not fit in memory.
+std::optional<std::string> ReadSelection(
+    TSelection selection, std::chrono::milliseconds answerTimeout = SelectionAnswerTimeout);
