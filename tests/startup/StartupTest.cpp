@@ -30,6 +30,7 @@
 #include "support/AllocationFailure.h"
 #include "support/MessagePumpProbe.h"
 #include "support/WorkedExample.h"
+#include "support/XServer.h"
 #include "vcl/Application.h"
 
 // Failed checks show texts as text.
@@ -302,46 +303,6 @@ TEST(StartUp, WhatCouldNotBeOpenedIsNamedOnOneLineAndTheProgramExitsWithOne) {
     ExpectOneLineAndStatusOne(environment, QString::fromLatin1(test.named));
   }
 }
-
-// An X server of the test's own (Xvfb) on a free display, ended with the test at the latest.
-class XServer {
- public:
-  static QString Program() { return QStandardPaths::findExecutable(QStringLiteral("Xvfb")); }
-
-  XServer() {
-    server_.start(Program(), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QDeadlineTimer deadline(StartMs);
-    while (!server_.canReadLine() &&
-           server_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-    }
-    const QByteArray number = server_.readLine().trimmed();
-    if (!number.isEmpty()) display_ = u':' + QString::fromLatin1(number);
-  }
-  ~XServer() { Stop(); }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  // The display's name, as DISPLAY gives it; empty when the server did not start.
-  const QString& Display() const { return display_; }
-
-  // Ends the server and waits until it is gone.
-  void Stop() {
-    if (server_.state() == QProcess::NotRunning) return;
-    server_.terminate();
-    if (!server_.waitForFinished(StopMs)) {
-      server_.kill();
-      server_.waitForFinished(StopMs);
-    }
-  }
-
- private:
-  static constexpr int StartMs = 60000;
-  static constexpr int StopMs = 30000;
-
-  QProcess server_;
-  QString display_;
-};
 
 // The environment of a program that is to open the X display and nothing else.
 QProcessEnvironment OnXDisplay(const QString& display, const QTemporaryDir& runtime) {

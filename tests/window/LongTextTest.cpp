@@ -145,6 +145,39 @@ TEST_P(LongCommands, WriteWhatTheyWriteForShortTextsAsOneStep) {
   EXPECT_EQ(Editor()->Utf8Text(), expected);
 }
 
+// While a command's worker reads the editor's bytes in place, every way a program has into the
+// text (the paste and insert slots a timer or an action calls, a line added through the layer)
+// is refused: the command's result is exactly what it is without them.
+TEST_P(LongCommands, RefuseEveryChangeWhileTheirWorkerReadsTheText) {
+  const std::string input = "b9\n\nA10\n 7\n z\n-3\n";
+  Editor()->SetUtf8Lines(input);
+  Click(Button());
+  const std::string expected(Editor()->Utf8Text());
+
+  Editor()->SetUtf8Lines(input);
+  Editor()->SetSliceBytes(TinySlice);
+  QApplication::clipboard()->setText(QStringLiteral("pasted\n"));
+  int tries = 0;
+  int raised = 0;
+  MessagePumpProbe probe(nullptr, [&] {
+    if (!Editor()->Busy()) return;
+    ++tries;
+    QMetaObject::invokeMethod(Editor()->Widget(), "paste");
+    QMetaObject::invokeMethod(Editor()->Widget(), "insert", Q_ARG(QString, u"inserted"_qs));
+    try {
+      Editor()->Lines()->Add(u"added");
+    } catch (const Exception&) {
+      ++raised;
+    }
+  });
+  Click(Button());
+
+  EXPECT_GT(tries, 0) << "the command never let the window answer";
+  EXPECT_EQ(raised, tries) << "a line added to a busy editor was neither written nor refused";
+  EXPECT_EQ(Editor()->Utf8Text(), expected);
+  EXPECT_TRUE(reports_.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, LongCommands,
                          testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
                                          CommandCase{"Strings", 3}),
@@ -190,7 +223,8 @@ TEST_F(LongTexts, UndoAndRedoPassBetweenTypingAndASort) {
 }
 
 // While no assistive technology listens, an editor's changes are told only by the notices before
-// them, also when events are handled between the slices of a paste.
+// them, also when events are handled between the slices of a paste. A paste or an insert a
+// program makes meanwhile is refused.
 TEST_F(LongTexts, APasteInSlicesGoesUntoldAndWhole) {
   TMemo* memo = form_->Memo1;
   memo->SetSliceBytes(TinySlice);
@@ -205,6 +239,9 @@ TEST_F(LongTexts, APasteInSlicesGoesUntoldAndWhole) {
     ++passes;
     QEvent nudge(QEvent::User);  // an event of the editor's own, as a paint would be
     QCoreApplication::sendEvent(memo->Widget(), &nudge);
+    if (!memo->Busy()) return;
+    QMetaObject::invokeMethod(memo->Widget(), "paste");
+    QMetaObject::invokeMethod(memo->Widget(), "insert", Q_ARG(QString, u"inserted"_qs));
   });
 
   QTest::keyClick(memo->Widget(), Qt::Key_V, Qt::ControlModifier);

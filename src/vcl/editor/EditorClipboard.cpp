@@ -13,36 +13,47 @@
 namespace {
 
 const QString PlainText = QStringLiteral("text/plain");
+const QString Utf8Text = QStringLiteral("text/plain;charset=utf-8");
 
-// Plain text that is converted from the editor's bytes only when asked for.
+// Plain text offered as the editor's UTF-8 bytes: a program that asks for UTF-8 (UTF8_STRING and
+// text/plain;charset=utf-8 on X11) gets them as they are; they are decoded only for one that
+// asks for text.
 class LazyText : public QMimeData {
  public:
-  QStringList formats() const override { return {PlainText}; }
-  bool hasFormat(const QString& type) const override { return type == PlainText; }
+  QStringList formats() const override { return {PlainText, Utf8Text}; }
+  bool hasFormat(const QString& type) const override {
+    return type == PlainText || type == Utf8Text;
+  }
 
  protected:
   // The bytes as they are to be read now.
-  virtual std::string_view Bytes() const = 0;
+  virtual QByteArray Utf8() const = 0;
 
   QVariant retrieveData(const QString& type, QMetaType preferred) const override {
-    if (type != PlainText) return {};
-    const std::string_view bytes = Bytes();
-    if (preferred.id() == QMetaType::QByteArray) {  // already the UTF-8 asked for
-      return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    }
-    return DecodedText(bytes).ToQString();
+    if (!hasFormat(type)) return {};
+    if (type == Utf8Text || preferred.id() == QMetaType::QByteArray) return Utf8();
+    const QByteArray bytes = Utf8();
+    return DecodedText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
+        .ToQString();
   }
 };
 
-// The bytes of a copy, kept as they were when copied.
-template <class Storage>
+// The bytes of a copy, kept as they were when copied. They are taken into Qt's byte array at
+// the first request and handed out shared from then on, never copied again: a copy of ten
+// million lines read again and again by other programs costs the GUI thread one copy at most.
+// (The copy itself goes through operator new, where a failure is raised and reported.)
 class CopiedText final : public LazyText {
  public:
-  explicit CopiedText(Storage bytes) : bytes_(std::move(bytes)) {}
+  explicit CopiedText(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit CopiedText(QByteArray bytes) : shared_(std::move(bytes)) {}
 
  protected:
-  std::string_view Bytes() const override {
-    return {bytes_.data(), static_cast<size_t>(bytes_.size())};
+  QByteArray Utf8() const override {
+    if (shared_.isNull()) {
+      shared_ = QByteArray(bytes_.data(), static_cast<qsizetype>(bytes_.size()));
+      std::string().swap(bytes_);  // the bytes are kept once
+    }
+    return shared_;
   }
 
   QVariant retrieveData(const QString& type, QMetaType preferred) const override {
@@ -54,61 +65,69 @@ class CopiedText final : public LazyText {
   }
 
  private:
-  Storage bytes_;
+  mutable std::string bytes_;
+  mutable QByteArray shared_;
   mutable std::optional<QString> text_;
 };
 
-// The bytes selected in an editor, read when asked for.
+// The bytes selected in an editor, copied when asked for: what Qt hands out may still be sent in
+// pieces after the editor's text has changed or gone.
 class SelectedText final : public LazyText {
  public:
   SelectedText(QObject* source, std::function<std::string_view()> selected)
       : source_(source), selected_(std::move(selected)) {}
 
  protected:
-  std::string_view Bytes() const override { return source_ ? selected_() : std::string_view(); }
+  QByteArray Utf8() const override {
+    if (!source_) return {};
+    const std::string_view bytes = selected_();
+    return {bytes.data(), static_cast<qsizetype>(bytes.size())};
+  }
 
  private:
   QPointer<QObject> source_;
   std::function<std::string_view()> selected_;
 };
 
-bool IsHighSurrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
+// Whether a slice may not end after unit: a CR whose LF may follow, or the first half of a
+// surrogate pair. Bytes of a UTF-8 sequence may be parted: the editor joins them again.
+bool PartsAPair(char16_t unit) {
+  return unit == u'\r' || (unit >= 0xD800 && unit <= 0xDBFF);
+}
+bool PartsAPair(char unit) {
+  return unit == '\r';
 }
 
 // The end of the slice that starts at start and takes about sliceUnits of text's units: moved on
-// past a CR or a high surrogate that the cut would part from its partner.
-qsizetype SliceEnd(std::u16string_view text, qsizetype start, std::size_t sliceUnits) {
-  const auto size = static_cast<qsizetype>(text.size());
-  qsizetype end = std::min(size, start + static_cast<qsizetype>(sliceUnits));
-  if (end < size && end > start) {
-    const char16_t last = text[static_cast<size_t>(end - 1)];
-    if (last == u'\r' || IsHighSurrogate(last)) ++end;
-  }
+// past a unit the cut would part from its partner.
+template <class Char>
+std::size_t SliceEnd(std::basic_string_view<Char> text, std::size_t start, std::size_t sliceUnits) {
+  std::size_t end = std::min(text.size(), start + sliceUnits);
+  if (end < text.size() && end > start && PartsAPair(text[end - 1])) ++end;
   return end;
 }
 
-// The units of slice with each break as LF.
-std::u16string WithLineFeeds(std::u16string_view slice) {
-  std::u16string units;
-  units.reserve(slice.size());
-  text_lines::ForEachLine(slice, [&units](std::u16string_view line) {
+// The units of slice with each break as LF, appended to units.
+template <class Char>
+void AppendWithLineFeeds(std::basic_string_view<Char> slice, std::basic_string<Char>& units) {
+  const std::size_t start = units.size();
+  text_lines::ForEachLine(slice, [&units](std::basic_string_view<Char> line) {
     units += line;
-    units += u'\n';
+    units += Char('\n');
   });
-  const bool endsInBreak = !slice.empty() && (slice.back() == u'\n' || slice.back() == u'\r');
-  if (!units.empty() && !endsInBreak) units.pop_back();  // the last line had none
-  return units;
+  const bool endsInBreak =
+      !slice.empty() && (slice.back() == Char('\n') || slice.back() == Char('\r'));
+  if (units.size() > start && !endsInBreak) units.pop_back();  // the last line had none
 }
 
 }  // namespace
 
 QMimeData* OfferedText(QByteArray bytes) {
-  return new CopiedText<QByteArray>(std::move(bytes));  // the clipboard takes it
+  return new CopiedText(std::move(bytes));  // the clipboard takes it
 }
 
 QMimeData* OfferedText(std::string bytes) {
-  return new CopiedText<std::string>(std::move(bytes));  // the clipboard takes it
+  return new CopiedText(std::move(bytes));  // the clipboard takes it
 }
 
 QMimeData* OfferedSelection(QObject* source, std::function<std::string_view()> selected) {
@@ -135,15 +154,30 @@ void ForEachPasteSlice(const QString& text, std::size_t sliceUnits,
                        const std::function<void()>& between) {
   const std::u16string_view units(reinterpret_cast<const char16_t*>(text.constData()),
                                   static_cast<size_t>(text.size()));
+  std::u16string lineFed;
   std::string bytes;
-  for (qsizetype start = 0; start < text.size();) {
-    const qsizetype end = SliceEnd(units, start, sliceUnits);
+  for (std::size_t start = 0; start < units.size();) {
+    const std::size_t end = SliceEnd(units, start, sliceUnits);
     if (start > 0) between();
+    lineFed.clear();
+    AppendWithLineFeeds(units.substr(start, end - start), lineFed);
     bytes.clear();
-    AppendUtf8(
-        WithLineFeeds(units.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))),
-        bytes);
+    AppendUtf8(lineFed, bytes);
     write(bytes);
+    start = end;
+  }
+}
+
+void ForEachPasteSlice(std::string_view bytes, std::size_t sliceBytes,
+                       const std::function<void(std::string_view slice)>& write,
+                       const std::function<void()>& between) {
+  std::string lineFed;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = SliceEnd(bytes, start, sliceBytes);
+    if (start > 0) between();
+    lineFed.clear();
+    AppendWithLineFeeds(bytes.substr(start, end - start), lineFed);
+    write(lineFed);
     start = end;
   }
 }

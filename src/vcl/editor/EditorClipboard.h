@@ -15,8 +15,9 @@ class QMimeData;
 class QObject;
 
 // What a copy puts on the clipboard (or, on X11, offers as the selection) for bytes, UTF-8 as the
-// editor keeps them: they are turned into the text other programs read only when one asks.
-// Copying ten million lines thus no longer converts them all at once.
+// editor keeps them: a program that asks for UTF-8 gets them as they are, shared rather than
+// copied at each request; they are turned into text only for one that asks for text. Copying
+// ten million lines thus converts nothing.
 QMimeData* OfferedText(QByteArray bytes);
 QMimeData* OfferedText(std::string bytes);
 
@@ -38,5 +39,10 @@ QString TextToPaste(const QMimeData& source);
 // break (CR LF, CR, LF) written as LF, as the editor keeps them; calls between before each slice
 // but the first. No slice ends inside a surrogate pair or a CR LF.
 void ForEachPasteSlice(const QString& text, std::size_t sliceUnits,
+                       const std::function<void(std::string_view slice)>& write,
+                       const std::function<void()>& between);
+// The same for bytes another program gave, UTF-8 or not, written as they are but for the
+// breaks; no slice ends inside a CR LF.
+void ForEachPasteSlice(std::string_view bytes, std::size_t sliceBytes,
                        const std::function<void(std::string_view slice)>& write,
                        const std::function<void()>& between);

@@ -6,8 +6,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <new>
@@ -16,6 +18,7 @@
 
 #include "EditorAccessibility.h"
 #include "EditorClipboard.h"
+#include "SelectionTransfer.h"
 #include "vcl/Application.h"
 #include "vcl/text/Utf8.h"
 
@@ -102,6 +105,9 @@ TPlainTextEditor::TPlainTextEditor() {
             guard_.BeforeChange(modificationType);
             if ((modificationType & BeforeChange) != 0) history_.EditedAfterUndo();
           });
+  // After an edit, whose change Scintilla is still making when it tells of it.
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this,
+          [this](int) { GiveUpSelectionWhenEmpty(); });
 }
 
 TPlainTextEditor::~TPlainTextEditor() {
@@ -154,11 +160,16 @@ TDocumentRef TPlainTextEditor::Show(TDocumentRef document) {
 }
 
 TDocumentRef TPlainTextEditor::ShowAndTell(TDocumentRef document) {
-  if (!QAccessible::isActive()) return Show(std::move(document));
+  if (!QAccessible::isActive()) {
+    TDocumentRef shown = Show(std::move(document));
+    GiveUpSelectionWhenEmpty();
+    return shown;
+  }
   const QString before = DecodedText(Bytes()).ToQString();
   TDocumentRef shown = Show(std::move(document));
   QAccessibleTextUpdateEvent changed(this, 0, before, DecodedText(Bytes()).ToQString());
   QAccessible::updateAccessibility(&changed);
+  GiveUpSelectionWhenEmpty();
   return shown;
 }
 
@@ -293,11 +304,24 @@ bool TPlainTextEditor::OneStreamSelection() const {
 
 // One copy of the selected bytes, converted for other programs only when one asks. A copy that
 // fails for want of memory leaves the clipboard as it was.
+// A selection of SliceBytes() or more is copied beside the window, the editor busy meanwhile so
+// that nothing moves the bytes under the copy, straight into the array Qt hands other programs.
 void TPlainTextEditor::copy() {
   if (!OneStreamSelection()) return QsciScintilla::copy();
   const std::string_view selected = Selected();
   if (selected.empty()) return;
-  QApplication::clipboard()->setMimeData(OfferedText(std::string(selected)));
+  if (selected.size() < sliceBytes_ || Busy()) {
+    QApplication::clipboard()->setMimeData(OfferedText(std::string(selected)));
+    return;
+  }
+  QByteArray copied;
+  {
+    const BusyMeanwhile busy(*this, true);
+    Application->AwaitWork([&copied, selected] {
+      copied = QByteArray(selected.data(), static_cast<qsizetype>(selected.size()));
+    });
+  }
+  QApplication::clipboard()->setMimeData(OfferedText(std::move(copied)));
 }
 
 // Scintilla offers a selection to other X11 programs by copying it whole at every change of it;
@@ -310,55 +334,109 @@ void TPlainTextEditor::selectAll(bool select) {
   SendScintilla(SCI_SETSELECTIONNCARET, 0ul, 0l);
   QClipboard* clipboard = QApplication::clipboard();
   if (length > 0 && clipboard->supportsSelection()) {
-    clipboard->setMimeData(OfferedSelection(this, [this] { return Selected(); }),
-                           QClipboard::Selection);
+    QMimeData* offered = OfferedSelection(this, [this] { return Selected(); });
+    clipboard->setMimeData(offered, QClipboard::Selection);
+    offeredSelection_ = offered;
   }
 }
 
-// Chosen from the context menu, these run in the menu's events rather than in one of this editor's,
-// so each is one edit by itself.
-void TPlainTextEditor::cut() {
-  guard_.AsOneEdit([this] {
-    QsciScintilla::cut();
+// The selection offered by selectAll is read when asked for; once nothing is selected (a sort,
+// an undo or typing replaced the text) there is nothing to read, and the selection goes, as it
+// does when another program takes it. Qt deletes the offer then, which clears the pointer.
+void TPlainTextEditor::GiveUpSelectionWhenEmpty() {
+  if (offeredSelection_.isNull() || !Selected().empty()) return;
+  offeredSelection_.clear();
+  QApplication::clipboard()->clear(QClipboard::Selection);
+}
+
+// Chosen from the context menu or called by a program, these run outside this editor's own
+// events, so each is one edit by itself. A busy editor refuses them all, as it refuses keys.
+void TPlainTextEditor::ChangeUnlessBusy(const std::function<void()>& change) {
+  if (Busy()) return;
+  guard_.AsOneEdit([&change] {
+    change();
     return true;
   });
+}
+
+void TPlainTextEditor::cut() {
+  ChangeUnlessBusy([this] { QsciScintilla::cut(); });
 }
 
 void TPlainTextEditor::paste() {
-  guard_.AsOneEdit([this] {
-    const QMimeData* source = QApplication::clipboard()->mimeData();
-    if (source == nullptr || IsRectangular(*source) || !canInsertFromMimeData(source)) {
-      QsciScintilla::paste();
-    } else {
-      PasteInSlices(TextToPaste(*source));
+  PasteFrom(QClipboard::Clipboard);
+}
+
+void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
+  ChangeUnlessBusy([this, mode] {
+    if (ReadsBesideWindow(mode)) {
+      const std::optional<std::string> read = ReadBesideWindow(mode);
+      if (!read) return;
+      const std::string& bytes = *read;
+      PasteInSlices(bytes.size(),
+                    [&bytes](std::size_t units, const auto& write, const auto& between) {
+                      ForEachPasteSlice(std::string_view(bytes), units, write, between);
+                    });
+      return;
     }
-    return true;
+    const QMimeData* source = QApplication::clipboard()->mimeData(mode);
+    if (source == nullptr || IsRectangular(*source) || !canInsertFromMimeData(source)) {
+      if (mode == QClipboard::Clipboard) QsciScintilla::paste();
+      return;
+    }
+    const QString text = TextToPaste(*source);
+    PasteInSlices(static_cast<std::size_t>(text.size()),
+                  [&text](std::size_t units, const auto& write, const auto& between) {
+                    ForEachPasteSlice(text, units, write, between);
+                  });
   });
 }
 
-// The selection is replaced by text as one step of undo. A text of SliceBytes() characters or
+// Qt reads another program's selection on the GUI thread, seconds long for a large one; on X11
+// the transfer runs beside the window instead. Our own selection Qt hands over in place.
+bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
+  if (QGuiApplication::platformName() != u"xcb") return false;
+  const QClipboard* clipboard = QApplication::clipboard();
+  return mode == QClipboard::Clipboard ? !clipboard->ownsClipboard() : !clipboard->ownsSelection();
+}
+
+std::optional<std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
+  const TSelection selection =
+      mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary;
+  const BusyMeanwhile busy(*this, true);
+  std::optional<std::string> bytes;
+  Application->AwaitWork([&bytes, selection] { bytes = ReadSelection(selection); });
+  return bytes;
+}
+
+TPlainTextEditor::BusyMeanwhile::BusyMeanwhile(TPlainTextEditor& editor, bool busy)
+    : editor_(editor), was_(editor.Busy()) {
+  if (busy) editor_.SetBusy(true);
+}
+
+TPlainTextEditor::BusyMeanwhile::~BusyMeanwhile() {
+  editor_.SetBusy(was_);
+}
+
+// The selection is replaced by the slices as one step of undo. A text of SliceBytes() units or
 // more goes in slice by slice, the window answering between them while user input waits and the
 // editor shows itself busy.
-void TPlainTextEditor::PasteInSlices(const QString& text) {
-  const bool inSlices = static_cast<std::size_t>(text.size()) >= sliceBytes_;
-  struct BusyMeanwhile {
-    BusyMeanwhile(TPlainTextEditor& editor, bool busy) : editor_(editor), was_(editor.Busy()) {
-      if (busy) editor_.SetBusy(true);
-    }
-    ~BusyMeanwhile() { editor_.SetBusy(was_); }
-    TPlainTextEditor& editor_;
-    bool was_;
-  } busy(*this, inSlices);
-  const TReadOnlyFlag::Lift writable(readOnly_);
+void TPlainTextEditor::PasteInSlices(std::size_t size, const TPasteSlices& slices) {
+  const bool inSlices = size >= sliceBytes_;
+  const TReadOnlyFlag::Lift writable(readOnly_);  // before the paste makes the editor busy
+  const BusyMeanwhile busy(*this, inSlices);
   Send(SCI_BEGINUNDOACTION);
   try {
     Send(SCI_REPLACESEL, 0ul, "");
-    ForEachPasteSlice(
-        text, sliceBytes_,
+    slices(
+        sliceBytes_,
         [this](std::string_view slice) {
           Send(SCI_ADDTEXT, static_cast<unsigned long>(slice.size()), NonNull(slice));
         },
-        [] { Application->ProcessMessagesHoldingInput(); });
+        [this] {
+          const TReadOnlyFlag::Pause refusing(readOnly_);  // what the events would change
+          Application->ProcessMessagesHoldingInput();
+        });
   } catch (...) {
     SendScintilla(SCI_ENDUNDOACTION);
     throw;
@@ -376,33 +454,30 @@ bool TPlainTextEditor::CanRedo() const {
 }
 
 void TPlainTextEditor::undo() {
-  guard_.AsOneEdit([this] {
-    if (SendScintilla(SCI_CANUNDO) != 0 || !history_.CanUndo() || Busy()) {
+  ChangeUnlessBusy([this] {
+    if (SendScintilla(SCI_CANUNDO) != 0 || !history_.CanUndo()) {
       QsciScintilla::undo();
     } else {
       ShowAndTell(history_.Undo(TDocumentRef::Shown(*this)));
     }
-    return true;
   });
 }
 
 void TPlainTextEditor::redo() {
-  guard_.AsOneEdit([this] {
-    if (SendScintilla(SCI_CANREDO) != 0 || !history_.CanRedo() || Busy()) {
+  ChangeUnlessBusy([this] {
+    if (SendScintilla(SCI_CANREDO) != 0 || !history_.CanRedo()) {
       QsciScintilla::redo();
     } else {
       ShowAndTell(history_.Redo(TDocumentRef::Shown(*this)));
     }
-    return true;
   });
 }
 
 void TPlainTextEditor::removeSelectedText() {
-  guard_.AsOneEdit([this] {
-    QsciScintilla::removeSelectedText();
-    return true;
-  });
+  ChangeUnlessBusy([this] { QsciScintilla::removeSelectedText(); });
 }
+
+void TPlainTextEditor::setReadOnly(bool) {}
 
 void TPlainTextEditor::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
@@ -423,10 +498,29 @@ QMimeData* TPlainTextEditor::toMimeData(const QByteArray& text, bool rectangular
 }
 
 bool TPlainTextEditor::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress &&
+      PasteSelectionAt(*static_cast<QMouseEvent*>(event))) {
+    return true;
+  }
   const bool handled =
       guard_.AsOneEdit([this, event] { return QsciScintilla::viewportEvent(event); });
   if (Busy() && event->type() == QEvent::Paint) PaintBusyTint();
   return handled;
+}
+
+// A middle click pastes another X11 program's selection where it is made, read beside the window
+// as a paste of the clipboard is; Scintilla would read it on the GUI thread.
+bool TPlainTextEditor::PasteSelectionAt(const QMouseEvent& click) {
+  if (click.button() != Qt::MiddleButton || !ReadsBesideWindow(QClipboard::Selection)) {
+    return false;
+  }
+  if (Busy()) return true;
+  const QPoint at = click.position().toPoint();
+  const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                                      static_cast<long>(at.y()));
+  SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
+  PasteFrom(QClipboard::Selection);
+  return true;
 }
 
 // Over whatever Scintilla has just painted; the paint's own region clips it.

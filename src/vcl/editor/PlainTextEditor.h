@@ -5,7 +5,13 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QClipboard>
+#include <QMimeData>
+#include <QPointer>
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "EditRollback.h"
@@ -60,7 +66,8 @@ class TPlainTextEditor : public QsciScintilla {
   bool Busy() const { return readOnly_.Busy(); }
 
   // The context menu's edits and the keys for them, each one edit as the user's events are (see
-  // event()). Undo and redo reach past the editor's own steps to the last whole-text write.
+  // event()). Undo and redo reach past the editor's own steps to the last whole-text write. A
+  // busy editor refuses every edit, whoever asks for it (see ChangeUnlessBusy, TReadOnlyFlag).
   void copy() override;
   void selectAll(bool select = true) override;
   void cut() override;
@@ -68,6 +75,10 @@ class TPlainTextEditor : public QsciScintilla {
   void undo() override;
   void redo() override;
   void removeSelectedText() override;
+  // Does nothing: Scintilla's read-only flag has one owner (see TReadOnlyFlag). QScintilla's
+  // own writes (insert, append, setText ...) lift the flag through this for their change; now
+  // they obey it, and a busy editor refuses them as it refuses keys.
+  void setReadOnly(bool readOnly) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -91,17 +102,49 @@ class TPlainTextEditor : public QsciScintilla {
   TDocumentRef ShowAndTell(TDocumentRef document);
   bool CanUndo() const;
   bool CanRedo() const;
+  // Runs change as one edit unless the editor is busy: then it does nothing.
+  void ChangeUnlessBusy(const std::function<void()>& change);
   // Handles a key that stands for an undo, a redo or a paste; false for any other.
   bool HandleEditKey(const QKeyEvent& key);
-  void PasteInSlices(const QString& text);
+  // Calls write with the pasted text's slices of about sliceUnits, the editor's UTF-8 with LF
+  // breaks, and between before each slice but the first.
+  using TPasteSlices =
+      std::function<void(std::size_t sliceUnits, const std::function<void(std::string_view)>& write,
+                         const std::function<void()>& between)>;
+  void PasteInSlices(std::size_t size, const TPasteSlices& slices);
+  // Pastes the clipboard or, on X11, the selection (a middle click).
+  void PasteFrom(QClipboard::Mode mode);
+  // Pastes the selection at a middle click; false for any other click.
+  bool PasteSelectionAt(const QMouseEvent& click);
+  // Whether mode's text is read on a worker thread: another X11 program's.
+  static bool ReadsBesideWindow(QClipboard::Mode mode);
+  // The bytes of another program's mode, read beside the window while the editor shows itself
+  // busy and user input waits; nothing when there is no text to paste. Raises Exception with
+  // the reason when they cannot be read.
+  std::optional<std::string> ReadBesideWindow(QClipboard::Mode mode);
+  // Shows the editor busy while it lives, when asked to.
+  class BusyMeanwhile {
+   public:
+    BusyMeanwhile(TPlainTextEditor& editor, bool busy);
+    ~BusyMeanwhile();
+    BusyMeanwhile(const BusyMeanwhile&) = delete;
+    BusyMeanwhile& operator=(const BusyMeanwhile&) = delete;
+
+   private:
+    TPlainTextEditor& editor_;
+    bool was_;
+  };
   // The bytes selected, in place: valid until the text next changes.
   std::string_view Selected() const;
   // Whether the selection is one range of text, not a block or several ranges.
   bool OneStreamSelection() const;
   void PaintBusyTint();
+  // Gives up the X11 selection selectAll offered once nothing is selected.
+  void GiveUpSelectionWhenEmpty();
 
   TReadOnlyFlag readOnly_{*this};
   TEditGuard guard_{*this, readOnly_};
   TWriteHistory history_;
   std::size_t sliceBytes_ = DefaultSliceBytes;
+  QPointer<QMimeData> offeredSelection_;  // by selectAll, until Qt deletes it
 };

@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The clipboard and PRIMARY between the editors and other X11 programs: a paste reads another
+// program's selection beside the window, whole, as one step, while a click waits; what the
+// editors offer is what another program reads.
+#include <poll.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "support/CaseName.h"
+#include "support/MessagePumpProbe.h"
+#include "support/QueuedClick.h"
+#include "x11/X11Fixture.h"
+
+namespace {
+
+// Another program's selection, served from a thread with a connection of its own: in INCR
+// pieces of chunk bytes (at once when they fit in one), each piece after a pause, or refused,
+// or abandoned after the first piece.
+class SelectionOwner {
+ public:
+  enum class Way { Serve, Refuse, Abandon };
+
+  SelectionOwner(const char* selection, std::string bytes, std::size_t chunk, Way way = Way::Serve,
+                 std::chrono::milliseconds pause = {})
+      : connection_(xcb_connect(nullptr, nullptr)),
+        clipboardTaken_(std::strcmp(selection, "CLIPBOARD") == 0),
+        bytes_(std::move(bytes)),
+        chunk_(chunk),
+        way_(way),
+        pause_(pause) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    selection_ = Atom(selection);
+    incr_ = Atom("INCR");
+    utf8_ = Atom("UTF8_STRING");
+    xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
+    const auto owner = Reply(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
+    owned_ = owner && owner->owner == window_;
+    server_ = std::thread([this] { Serve(); });
+  }
+  ~SelectionOwner() {
+    stop_ = true;
+    server_.join();
+    xcb_disconnect(connection_);
+  }
+  SelectionOwner(const SelectionOwner&) = delete;
+  SelectionOwner& operator=(const SelectionOwner&) = delete;
+
+  // Whether the selection is this owner's, and the window has heard it lost the selection.
+  bool Owned() const {
+    QDeadlineTimer deadline(5000);
+    const QClipboard* clipboard = QApplication::clipboard();
+    while (clipboardTaken_ ? clipboard->ownsClipboard() : clipboard->ownsSelection()) {
+      if (deadline.hasExpired()) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return owned_;
+  }
+
+ private:
+  template <class T>
+  static std::unique_ptr<T, decltype(&std::free)> Reply(T* reply) {
+    return {reply, &std::free};
+  }
+  xcb_atom_t Atom(const char* name) {
+    return Reply(
+               xcb_intern_atom_reply(
+                   connection_,
+                   xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                   nullptr))
+        ->atom;
+  }
+
+  void Serve() {
+    while (!stop_) {
+      auto event = Reply(xcb_poll_for_event(connection_));
+      if (!event) {
+        pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        poll(&wait, 1, 10);
+        continue;
+      }
+      const int type = event->response_type & 0x7F;
+      if (type == XCB_SELECTION_REQUEST) {
+        Answer(*reinterpret_cast<xcb_selection_request_event_t*>(event.get()));
+      } else if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& notice = *reinterpret_cast<xcb_property_notify_event_t*>(event.get());
+        if (notice.state == XCB_PROPERTY_DELETE && notice.window == requestor_ &&
+            notice.atom == property_ && sent_ <= bytes_.size()) {
+          SendPiece();
+        }
+      }
+      xcb_flush(connection_);
+    }
+  }
+
+  void Answer(const xcb_selection_request_event_t& request) {
+    xcb_selection_notify_event_t notice{};
+    notice.response_type = XCB_SELECTION_NOTIFY;
+    notice.requestor = request.requestor;
+    notice.selection = request.selection;
+    notice.target = request.target;
+    notice.property = XCB_NONE;
+    if (way_ != Way::Refuse && request.target == utf8_) {
+      notice.property = request.property;
+      if (bytes_.size() <= chunk_) {
+        Put(request.requestor, request.property, utf8_, bytes_);
+      } else {
+        requestor_ = request.requestor;
+        property_ = request.property;
+        sent_ = 0;
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection_, requestor_, XCB_CW_EVENT_MASK, &events);
+        const auto size = static_cast<uint32_t>(bytes_.size());
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor_, property_, incr_, 32, 1,
+                            &size);
+      }
+    }
+    xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notice));
+  }
+
+  // The next piece, the empty one that ends the transfer after the last.
+  void SendPiece() {
+    if (way_ == Way::Abandon && sent_ > 0) return;
+    std::this_thread::sleep_for(pause_);
+    const std::size_t size = std::min(chunk_, bytes_.size() - sent_);
+    Put(requestor_, property_, utf8_, std::string_view(bytes_).substr(sent_, size));
+    sent_ += size == 0 ? 1 : size;  // past the end once the empty piece is sent
+  }
+
+  void Put(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::string_view bytes) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, 8,
+                        static_cast<uint32_t>(bytes.size()), bytes.data());
+  }
+
+  xcb_connection_t* connection_;
+  bool clipboardTaken_;
+  xcb_window_t window_ = 0;
+  xcb_atom_t selection_ = XCB_NONE, incr_ = XCB_NONE, utf8_ = XCB_NONE;
+  std::string bytes_;
+  std::size_t chunk_;
+  Way way_;
+  std::chrono::milliseconds pause_;
+  bool owned_ = false;
+  xcb_window_t requestor_ = 0;
+  xcb_atom_t property_ = XCB_NONE;
+  std::size_t sent_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread server_;
+};
+
+using Pastes = X11Fixture;
+
+void Paste(TCustomMemo* editor, const char* selection) {
+  if (std::strcmp(selection, "CLIPBOARD") == 0) {
+    QTest::keyClick(editor->Widget(), Qt::Key_V, Qt::ControlModifier);
+  } else {
+    QWidget* area = editor->Widget()->findChild<QWidget*>(u"qt_scrollarea_viewport"_qs);
+    QTest::mouseClick(area, Qt::MiddleButton, {}, QPoint(2, 2));
+  }
+}
+
+struct TransferCase {
+  const char* name;
+  const char* selection;
+  std::size_t chunk;  // bytes per INCR piece
+};
+
+class Transfers : public X11Fixture, public testing::WithParamInterface<TransferCase> {};
+
+// Every piece boundary falls inside a CR LF, a four-byte character (a surrogate pair in UTF-16)
+// or a run of invalid bytes in one case or another: the editor gets every byte, each break as LF,
+// and the paste is one step.
+TEST_P(Transfers, ArriveWholeAsOneStep) {
+  const std::string sent = "one\r\ntwo\xF0\x9F\x98\x80\r\n\xFF\xFE\x80three\rfour\r\n";
+  const std::string expected = "one\ntwo\xF0\x9F\x98\x80\n\xFF\xFE\x80three\nfour\n";
+  TMemo* memo = form_->Memo1;
+  memo->SetSliceBytes(5);
+  memo->SetUtf8Lines("old\n");
+  const SelectionOwner owner(GetParam().selection, sent, GetParam().chunk);
+  ASSERT_TRUE(owner.Owned());
+  if (std::strcmp(GetParam().selection, "CLIPBOARD") == 0) {
+    QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  } else {
+    memo->SetUtf8Lines("");
+  }
+
+  Paste(memo, GetParam().selection);
+
+  EXPECT_EQ(memo->Utf8Text(), expected);
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_FALSE(memo->Busy());
+  QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo->Utf8Text(),
+            std::string(std::strcmp(GetParam().selection, "CLIPBOARD") == 0 ? "old\n" : ""))
+      << "the paste is one step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, Transfers,
+                         testing::Values(TransferCase{"OneProperty", "CLIPBOARD", 1000},
+                                         TransferCase{"ByOneByte", "CLIPBOARD", 1},
+                                         TransferCase{"ByTwo", "CLIPBOARD", 2},
+                                         TransferCase{"ByThree", "CLIPBOARD", 3},
+                                         TransferCase{"BySeven", "CLIPBOARD", 7},
+                                         TransferCase{"PrimaryByTwo", "PRIMARY", 2},
+                                         TransferCase{"PrimaryByFive", "PRIMARY", 5}),
+                         CaseName());
+
+struct FailureCase {
+  const char* name;
+  SelectionOwner::Way way;
+  bool reported;  // an owner that offers no text is an empty clipboard: nothing to say
+};
+
+class FailedTransfers : public X11Fixture, public testing::WithParamInterface<FailureCase> {};
+
+// A transfer the owner refuses, or abandons half way, leaves the text; an abandoned one says why.
+TEST_P(FailedTransfers, LeaveTheText) {
+  TMemo* memo = form_->Memo1;
+  memo->SetUtf8Lines("old\n");
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  const SelectionOwner owner("CLIPBOARD", "pasted\npasted\n", 4, GetParam().way);
+  ASSERT_TRUE(owner.Owned());
+
+  Paste(memo, "CLIPBOARD");
+
+  EXPECT_EQ(memo->Utf8Text(), "old\n");
+  EXPECT_FALSE(memo->Busy());
+  ASSERT_EQ(reports_.size(), GetParam().reported ? 1u : 0u);
+  if (GetParam().reported) {
+    EXPECT_TRUE(reports_[0].message.ToQString().contains(u"clipboard"))
+        << reports_[0].message.ToQString().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailedTransfers,
+                         testing::Values(FailureCase{"Refused", SelectionOwner::Way::Refuse, false},
+                                         FailureCase{"Abandoned", SelectionOwner::Way::Abandon,
+                                                     true}),
+                         CaseName());
+
+// The window answers while a slow transfer runs; a click made meanwhile waits and then sorts
+// what was pasted.
+TEST_F(Pastes, AClickMadeDuringTheTransferRunsAfterThePaste) {
+  TMemo* memo = form_->Memo1;
+  memo->SetUtf8Lines("9\n");
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  const SelectionOwner owner("CLIPBOARD", "3\n1\n2\n", 2, SelectionOwner::Way::Serve,
+                             std::chrono::milliseconds(30));
+  ASSERT_TRUE(owner.Owned());
+  int passes = 0;
+  MessagePumpProbe probe(nullptr, [&] {
+    if (++passes == 1) QueueClick(*form_, form_->Button1);
+  });
+
+  Paste(memo, "CLIPBOARD");
+  EXPECT_EQ(memo->Utf8Text(), "3\n1\n2\n") << "the click ran before the paste had ended";
+  EXPECT_GT(passes, 3) << "the window did not answer during the transfer";
+
+  while (QWindowSystemInterface::windowSystemEventsQueued() > 0) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(memo->Utf8Text(), "1\n2\n3\n") << "the click was lost";
+  EXPECT_TRUE(reports_.empty());
+}
+
+// What another program reads of selection with xclip, the events processed meanwhile as the
+// window's loop would; nullopt when it reads nothing (no owner, or no text).
+std::optional<std::string> ReadByAnotherProgram(const char* selection,
+                                                const char* target = "UTF8_STRING") {
+  QProcess xclip;
+  xclip.start(u"xclip"_qs, {u"-o"_qs, u"-selection"_qs, QString::fromLatin1(selection), u"-t"_qs,
+                            QString::fromLatin1(target)});
+  QDeadlineTimer deadline(20000);
+  while (xclip.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    xclip.waitForFinished(1);
+  }
+  if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0) return std::nullopt;
+  return xclip.readAllStandardOutput().toStdString();
+}
+
+using Offers = X11Fixture;
+
+// After Ctrl+C (of a selection long enough to be copied beside the window) and Ctrl+A another
+// program reads the bytes copied and selected; after a sort, an
+// edit or an undo it still reads the copy, and the selection is whatever is selected now, or
+// none.
+TEST_F(Offers, AnotherProgramReadsWhatWasCopiedAndWhatIsSelected) {
+  if (QStandardPaths::findExecutable(u"xclip"_qs).isEmpty()) GTEST_SKIP() << "needs xclip";
+  TMemo* memo = form_->Memo1;
+  const std::string text = "3\n\xE6\x8E\x92\xE5\xBA\x8F\n1\n";
+  memo->SetUtf8Lines(text);
+  memo->SetSliceBytes(4);  // the copy, too, is made beside the window
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(ReadByAnotherProgram("primary"), text);
+  QTest::keyClick(memo->Widget(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ReadByAnotherProgram("clipboard"), text);
+  EXPECT_EQ(ReadByAnotherProgram("clipboard", "text/plain;charset=utf-8"), text);
+  EXPECT_EQ(ReadByAnotherProgram("primary", "text/plain;charset=utf-8"), text);
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"sort", [&] { Click(form_->Button1); }},
+      {"undo", [&] { QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier); }},
+      {"select all, then type",
+       [&] {
+         QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(memo->Widget(), u"x"_qs);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ReadByAnotherProgram("clipboard"), text) << "the copy changed";
+    EXPECT_EQ(ReadByAnotherProgram("primary"), std::nullopt) << "an empty selection is offered";
+  }
+  EXPECT_TRUE(reports_.empty());
+}
+
+}  // namespace
