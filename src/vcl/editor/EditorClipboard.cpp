@@ -89,21 +89,22 @@ class SelectedText final : public LazyText {
   std::function<std::string_view()> selected_;
 };
 
-// Whether a slice may not end after unit: a CR whose LF may follow, or the first half of a
+// Whether a cut between last and next would part a pair: a CR from its LF, or the halves of a
 // surrogate pair. Bytes of a UTF-8 sequence may be parted: the editor joins them again.
-bool PartsAPair(char16_t unit) {
-  return unit == u'\r' || (unit >= 0xD800 && unit <= 0xDBFF);
+bool PartsAPair(char16_t last, char16_t next) {
+  const bool highThenLow = last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF;
+  return (last == u'\r' && next == u'\n') || highThenLow;
 }
-bool PartsAPair(char unit) {
-  return unit == '\r';
+bool PartsAPair(char last, char next) {
+  return last == '\r' && next == '\n';
 }
 
-// The end of the slice that starts at start and takes about sliceUnits of text's units: moved on
-// past a unit the cut would part from its partner.
+// The end of the slice that starts at start and takes about sliceUnits of text's units (at least
+// one, so that every slice moves on): moved on past the second unit of a pair the cut would part.
 template <class Char>
 std::size_t SliceEnd(std::basic_string_view<Char> text, std::size_t start, std::size_t sliceUnits) {
-  std::size_t end = std::min(text.size(), start + sliceUnits);
-  if (end < text.size() && end > start && PartsAPair(text[end - 1])) ++end;
+  std::size_t end = std::min(text.size(), start + std::max<std::size_t>(1, sliceUnits));
+  if (end < text.size() && PartsAPair(text[end - 1], text[end])) ++end;
   return end;
 }
 

@@ -46,8 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         SliceCase{"WholeSlices", u"abcdefgh", 4, {"abcd", "efgh"}},
         SliceCase{"LfAtTheCut", u"abc\nde", 4, {"abc\n", "de"}},
         SliceCase{"CrLfAcrossTheCutStaysOneBreak", u"abc\r\nde", 4, {"abc\n", "de"}},
-        SliceCase{"CrAtTheCutIsABreak", u"abc\rde", 4, {"abc\nd", "e"}},
-        SliceCase{"TwoCrsAtTheCutAreTwoBreaks", u"ab\r\rcd", 3, {"ab\n\n", "cd"}},
+        SliceCase{"CrAtTheCutIsABreak", u"abc\rde", 4, {"abc\n", "de"}},
+        SliceCase{"CrThenPairAtTheCut", u"abc\r\U0001F600", 4, {"abc\n", "\xF0\x9F\x98\x80"}},
+        SliceCase{"TwoCrsAtTheCutAreTwoBreaks", u"ab\r\rcd", 3, {"ab\n", "\ncd"}},
         SliceCase{"CrAtTheEndIsABreak", u"a\rb\r", 8, {"a\nb\n"}},
         SliceCase{"CrLfAtTheEndIsOneBreak", u"a\r\nb\r\n", 3, {"a\n", "b\n"}},
         SliceCase{"SurrogatePairAcrossTheCut", u"abc\U0001F600d", 4, {"abc\xF0\x9F\x98\x80", "d"}},
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         SliceCase{"ThreeByteSequenceAtTheCut", u"ab\u6392c", 3, {"ab\xE6\x8E\x92", "c"}},
         SliceCase{
             "SlicesOfOneUnit", u"\U0001F600\r\nx\r", 1, {"\xF0\x9F\x98\x80", "\n", "x", "\n"}},
+        SliceCase{"SliceSizeZeroTakesOneUnitAtATime", u"ab", 0, {"a", "b"}},
         // A high surrogate that nothing follows stays alone, three bytes as the layer writes it.
         SliceCase{"LoneHighSurrogateAtTheEnd",
                   std::u16string(u"ab\xD83D", 3),
