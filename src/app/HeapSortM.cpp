@@ -14,7 +14,8 @@
 #include "app/NumberText.h"
 #include "app/PanelTexts.h"
 #include "engine/Myheapsort.h"
-#include "vcl/Application.h"
+#include "vcl/BesideWindow.h"
+#include "vcl/Exception.h"
 #include "vcl/text/StringList.h"
 
 TForm2* Form2 = nullptr;
@@ -88,7 +89,7 @@ TStatusBar* CreateStatusBar(TForm2* form) {
 template <class Work>
 void AsideIfLong(const TCustomMemo& editor, std::size_t bytes, Work work) {
   if (bytes >= editor.SliceBytes()) {
-    Application->AwaitWork(work);
+    AwaitBesideWindow(work);
   } else {
     work();
   }

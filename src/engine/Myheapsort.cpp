@@ -13,6 +13,7 @@
 #include "engine/core/IndexHeap.h"
 #include "engine/core/MemoryTuning.h"
 #include "vcl/Application.h"
+#include "vcl/BesideWindow.h"
 #include "vcl/Exception.h"
 #include "vcl/StatusBar.h"
 #include "vcl/text/StringList.h"
@@ -73,9 +74,9 @@ THeapSortCompare DefaultCompareFor(int itemSize) {
   throw Exception(UnicodeString::Format("No default comparator for item size %d", itemSize));
 }
 
-// count, once the arguments describe an array that THeapSort can sort; raises as its constructor
-// does, before anything is allocated.
-int SortableCount(const void* data, int itemSize, int count, THeapSortCompare compare) {
+// Raises as THeapSort's constructor does, before anything is allocated, unless the arguments
+// describe an array that it can sort; returns count.
+int RequireSortableArray(const void* data, int itemSize, int count, THeapSortCompare compare) {
   RequireArray(data, itemSize, count);
   if (compare == nullptr) DefaultCompareFor(itemSize);
   return count;
@@ -128,7 +129,7 @@ constexpr std::size_t SlotsFilledAsideFrom = std::size_t{1} << 20;
 template <class Fill>
 void FillSlots(std::size_t count, TStatusPanel* panel, const Fill& fill) {
   if (panel != nullptr && count >= SlotsFilledAsideFrom) {
-    Application->AwaitWork(fill);
+    AwaitBesideWindow(fill);
   } else {
     fill();
   }
@@ -214,7 +215,7 @@ THeapSort::THeapSort(void* data, int itemSize, int count, THeapSortCompare compa
                      std::int64_t farDataBytes)
     : Data(data),
       ItemSize(itemSize),
-      Count(SortableCount(data, itemSize, count, compare)),
+      Count(RequireSortableArray(data, itemSize, count, compare)),
       Temp(std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(itemSize))),
       Compare(compare != nullptr ? compare : DefaultCompareFor(itemSize)),
       Keys(KeysFor(Compare, itemSize)),

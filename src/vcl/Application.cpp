@@ -8,10 +8,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 
 #include "Form.h"
 
@@ -143,18 +141,6 @@ void TApplication::ProcessMessages() {
 void TApplication::ProcessMessagesHoldingInput() {
   if (QCoreApplication::instance() == nullptr) return;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TApplication::AwaitWork(const std::function<void()>& work) {
-  if (QCoreApplication::instance() == nullptr) return work();
-  std::future<void> done = std::async(std::launch::async, work);
-  // Long enough to leave the worker the processor, short enough that a paint or a resize is
-  // answered within a frame or two.
-  constexpr std::chrono::milliseconds Poll{10};
-  do {
-    ProcessMessagesHoldingInput();
-  } while (done.wait_for(Poll) != std::future_status::ready);
-  done.get();
 }
 
 void TApplication::HandleException(TObject* sender) {

@@ -63,13 +63,6 @@ class TApplication : public TComponent {
   // request to close, while nothing the user does can start a command or change a text. For long
   // work between progress reports.
   void ProcessMessagesHoldingInput();
-  // Runs work on a thread of its own while this thread processes events as
-  // ProcessMessagesHoldingInput does, at least once; returns once work has ended, raising what it
-  // raised. For
-  // pure data work that would otherwise leave the window unanswered for seconds: work must touch
-  // no widget and no event handler may change the data it uses meanwhile. Without a Qt
-  // application it runs work in place.
-  void AwaitWork(const std::function<void()>& work);
 
   // Event handlers running now, nested inside one another's message processing.
   int HandlerDepth() const { return handlerDepth_; }

@@ -16,10 +16,12 @@
 #include <optional>
 #include <string>
 
+#include "ClipboardOffers.h"
 #include "EditorAccessibility.h"
-#include "EditorClipboard.h"
+#include "PasteText.h"
 #include "SelectionTransfer.h"
 #include "vcl/Application.h"
+#include "vcl/BesideWindow.h"
 #include "vcl/text/Utf8.h"
 
 namespace {
@@ -182,7 +184,7 @@ void TPlainTextEditor::ReplaceAll(std::size_t size, const TTextPieces& pieces) {
     pieces([&loader](std::string_view piece) { loader->Add(piece); });
   };
   if (size >= sliceBytes_) {
-    Application->AwaitWork(load);
+    AwaitBesideWindow(load);
   } else {
     load();
   }
@@ -317,7 +319,7 @@ void TPlainTextEditor::copy() {
   QByteArray copied;
   {
     const BusyMeanwhile busy(*this, true);
-    Application->AwaitWork([&copied, selected] {
+    AwaitBesideWindow([&copied, selected] {
       copied = QByteArray(selected.data(), static_cast<qsizetype>(selected.size()));
     });
   }
@@ -405,7 +407,7 @@ std::optional<std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode m
       mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary;
   const BusyMeanwhile busy(*this, true);
   std::optional<std::string> bytes;
-  Application->AwaitWork([&bytes, selection] { bytes = ReadSelection(selection); });
+  AwaitBesideWindow([&bytes, selection] { bytes = ReadSelection(selection); });
   return bytes;
 }
 

@@ -14,8 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "EditRollback.h"
+#include "EditGuard.h"
 #include "EditorDocuments.h"
+#include "ReadOnlyFlag.h"
 #include "vcl/text/TextPieces.h"
 
 class TPlainTextEditor : public QsciScintilla {

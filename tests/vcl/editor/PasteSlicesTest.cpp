@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/CaseName.h"
-#include "vcl/editor/EditorClipboard.h"
+#include "vcl/editor/PasteText.h"
 
 namespace {
 
