@@ -59,6 +59,16 @@ class GuardedApplication final : public QApplication {
 // platform calls exit() from inside the message loop when its connection breaks, and a teardown
 // from static destruction would then destroy the widgets and Qt's application under the running
 // loop. Left alone, the application stays reachable from Application until the process is gone.
+// The threads that work beside the window take their memory from the arena where the window's
+// thread freed some, not from arenas of their own: a command's buffers, made on them, would
+// otherwise be fresh pages beside the freed ones, its peak memory megabytes higher. Set before
+// any thread starts, as the one application object is made at start-up.
+void ShareOneMemoryArena() {
+#ifdef __GLIBC__
+  mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 TApplication& TheApplication() {
   static auto* application = new TApplication;
   return *application;
@@ -86,7 +96,9 @@ std::unique_ptr<QTranslator> LoadTranslation(const QString& catalogue) {
 
 TApplication* Application = &TheApplication();
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TComponent(nullptr) {
+  ShareOneMemoryArena();
+}
 
 TApplication::~TApplication() {
   Shutdown();

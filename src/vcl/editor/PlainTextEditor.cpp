@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "EditorAccessibility.h"
@@ -158,20 +159,28 @@ TDocumentRef TPlainTextEditor::ShowAndTell(TDocumentRef document) {
 }
 
 void TPlainTextEditor::ReplaceAll(std::size_t size, const TTextPieces& pieces) {
-  TDocumentLoader loader(*this, size);
-  const auto load = [&pieces, &loader] {
-    pieces([&loader](std::string_view piece) { loader.Add(piece); });
-  };
-  if (size >= sliceBytes_) {
-    Application->AwaitWork(load);
-  } else {
-    load();
-  }
-  TDocumentRef written = loader.Finish();
+  TDocumentRef written = size >= sliceBytes_ ? LoadAside(size, pieces) : Load(size, pieces);
   // What was typed before the write is not kept: each write would otherwise keep another whole
   // text for good, and a burst of clicks hundreds of megabytes.
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   history_.Written(ShowAndTell(std::move(written)));
+}
+
+TDocumentRef TPlainTextEditor::Load(std::size_t size, const TTextPieces& pieces) const {
+  TDocumentLoader loader(*this, size);
+  pieces([&loader](std::string_view piece) { loader.Add(piece); });
+  return loader.Finish();
+}
+
+TDocumentRef TPlainTextEditor::LoadAside(std::size_t size, const TTextPieces& pieces) const {
+  std::optional<TDocumentLoader> loader;
+  Application->AwaitWork([this, size, &pieces, &loader] {
+    // Taking the new document's room zero-fills it, a long stretch for a long text: done here,
+    // beside the window, as a loader is a document of its own that no editor shows yet.
+    loader.emplace(*this, size);
+    RelayPieces(pieces, [&loader](std::string_view piece) { loader->Add(piece); });
+  });
+  return loader->Finish();
 }
 
 void TPlainTextEditor::Append(std::string_view bytes) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "TwoThreads.h"
 #include "Utf16Order.h"
 #include "Utf8.h"
 #include "vcl/Exception.h"
@@ -69,11 +70,60 @@ void TStringList::SetUtf8Text(std::string_view text) {
   bytes.reserve(text.size());  // only bytes that formed no sequence take more
   std::vector<Item> items;
   items.reserve(text_lines::CountBreaks(text).count + 1);
+  AppendLines(text, bytes, items);
+  Adopt(std::move(bytes), std::move(items));
+}
+
+void TStringList::SetUtf8TextOnTwoThreads(std::string_view text) {
+  const LineHalves halves = HalvesOf(text);
+  // Each half's lines go into the part of one buffer where the half's own bytes lay, which holds
+  // them unless bytes that formed no sequence grew past the line breaks left out. The same room
+  // as one thread takes: a gap of the first half's breaks stays unused between the two.
+  std::string bytes(text.size(), '\0');
+  std::vector<Item> items(halves.firstLines + halves.secondLines);
+  bool firstFits = true;
+  bool secondFits = true;
+  RunOnTwoThreads(
+      [&] {
+        firstFits = PlaceLines(halves.first, 0, bytes.data(), {items.data(), halves.firstLines});
+      },
+      [&] {
+        secondFits = PlaceLines(halves.second, halves.first.size(), bytes.data(),
+                                {items.data() + halves.firstLines, halves.secondLines});
+      });
+  if (!firstFits || !secondFits) return SetUtf8Text(text);
+  bytes.resize(items.empty() ? 0 : items.back().offset + items.back().length);
+  Adopt(std::move(bytes), std::move(items));
+}
+
+bool TStringList::PlaceLines(std::string_view text, std::size_t from, char* bytes,
+                             std::span<Item> items) {
+  const std::size_t end = from + text.size();
+  std::size_t at = from;
+  std::size_t count = 0;
+  std::string line;  // one line's canonical bytes
+  bool fits = true;
+  text_lines::ForEachLine(text, [&](std::string_view original) {
+    line.clear();
+    AppendCanonicalUtf8(original, line);
+    fits = fits && count < items.size() && line.size() <= end - at;
+    if (!fits) return;
+    std::copy(line.begin(), line.end(), bytes + at);
+    items[count++] = {at, line.size()};
+    at += line.size();
+  });
+  return fits && count == items.size();
+}
+
+void TStringList::AppendLines(std::string_view text, std::string& bytes, std::vector<Item>& items) {
   text_lines::ForEachLine(text, [&bytes, &items](std::string_view line) {
     const std::size_t offset = bytes.size();
     AppendCanonicalUtf8(line, bytes);
     items.push_back({offset, bytes.size() - offset});
   });
+}
+
+void TStringList::Adopt(std::string&& bytes, std::vector<Item>&& items) noexcept {
   bytes_ = std::move(bytes);
   items_ = std::move(items);
   objects_.clear();
