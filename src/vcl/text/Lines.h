@@ -64,13 +64,6 @@ Breaks CountBreaks(std::basic_string_view<Char> text) {
   return {crs + lfs - crLfs, crLfs};
 }
 
-// The number of lines ForEachLine visits in text.
-template <class Char>
-std::size_t CountLines(std::basic_string_view<Char> text) {
-  const bool unbrokenEnd = !text.empty() && text.back() != Char('\n') && text.back() != Char('\r');
-  return CountBreaks(text).count + (unbrokenEnd ? 1 : 0);
-}
-
 // Builds one UTF-16 text of lines, each followed by CR LF, in a buffer sized once.
 class CrLfJoiner {
  public:

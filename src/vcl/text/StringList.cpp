@@ -76,40 +76,42 @@ void TStringList::SetUtf8Text(std::string_view text) {
 
 void TStringList::SetUtf8TextOnTwoThreads(std::string_view text) {
   const LineHalves halves = HalvesOf(text);
-  // Each half's lines go into the part of one buffer where the half's own bytes lay, which holds
-  // them unless bytes that formed no sequence grew past the line breaks left out. The same room
-  // as one thread takes: a gap of the first half's breaks stays unused between the two.
-  std::string bytes(text.size(), '\0');
+  // Each half's lines go into one buffer, back to back, in the room the half's bytes take without
+  // their line breaks: all they need unless bytes that formed no sequence grow, when one thread
+  // reads the text instead. No more room than one thread takes.
+  const std::size_t firstRoom = halves.first.size() - halves.firstBreakUnits;
+  const std::size_t secondRoom = halves.second.size() - halves.secondBreakUnits;
+  std::string bytes(firstRoom + secondRoom, '\0');
   std::vector<Item> items(halves.firstLines + halves.secondLines);
   bool firstFits = true;
   bool secondFits = true;
   RunOnTwoThreads(
       [&] {
-        firstFits = PlaceLines(halves.first, 0, bytes.data(), {items.data(), halves.firstLines});
+        firstFits = PlaceLines(halves.first, {bytes.data(), firstRoom},
+                               {items.data(), halves.firstLines}, 0);
       },
       [&] {
-        secondFits = PlaceLines(halves.second, halves.first.size(), bytes.data(),
-                                {items.data() + halves.firstLines, halves.secondLines});
+        secondFits = PlaceLines(halves.second, {bytes.data() + firstRoom, secondRoom},
+                                {items.data() + halves.firstLines, halves.secondLines}, firstRoom);
       });
   if (!firstFits || !secondFits) return SetUtf8Text(text);
   bytes.resize(items.empty() ? 0 : items.back().offset + items.back().length);
   Adopt(std::move(bytes), std::move(items));
 }
 
-bool TStringList::PlaceLines(std::string_view text, std::size_t from, char* bytes,
-                             std::span<Item> items) {
-  const std::size_t end = from + text.size();
-  std::size_t at = from;
+bool TStringList::PlaceLines(std::string_view text, std::span<char> room, std::span<Item> items,
+                             std::size_t offset) {
+  std::size_t at = 0;
   std::size_t count = 0;
   std::string line;  // one line's canonical bytes
   bool fits = true;
   text_lines::ForEachLine(text, [&](std::string_view original) {
     line.clear();
     AppendCanonicalUtf8(original, line);
-    fits = fits && count < items.size() && line.size() <= end - at;
+    fits = fits && count < items.size() && line.size() <= room.size() - at;
     if (!fits) return;
-    std::copy(line.begin(), line.end(), bytes + at);
-    items[count++] = {at, line.size()};
+    std::copy(line.begin(), line.end(), room.begin() + static_cast<std::ptrdiff_t>(at));
+    items[count++] = {offset + at, line.size()};
     at += line.size();
   });
   return fits && count == items.size();

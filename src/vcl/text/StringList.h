@@ -97,11 +97,11 @@ class TStringList : public TStrings {
   // Appends the lines of text (UTF-8, split as SetUtf8Text splits it) in the canonical form to
   // bytes, and an item for each, its offset counted from the start of bytes, to items.
   static void AppendLines(std::string_view text, std::string& bytes, std::vector<Item>& items);
-  // Writes the lines of text in the canonical form into bytes from offset from on, back to back,
-  // and their items into items, one for each; false when the lines take more than text's own
-  // size or are not items.size() lines.
-  static bool PlaceLines(std::string_view text, std::size_t from, char* bytes,
-                         std::span<Item> items);
+  // Writes the lines of text in the canonical form back to back into room, and their items,
+  // their offsets counted from offset on at the start of room, into items, one for each; false
+  // when the lines do not fit or are not items.size() lines.
+  static bool PlaceLines(std::string_view text, std::span<char> room, std::span<Item> items,
+                         std::size_t offset);
   // Takes bytes and items as the list's lines, with no objects.
   void Adopt(std::string&& bytes, std::vector<Item>&& items) noexcept;
 
