@@ -16,7 +16,9 @@
 #include "engine/Myheapsort.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Exception.h"
+#include "vcl/text/Lines.h"
 #include "vcl/text/StringList.h"
+#include "vcl/text/TwoThreads.h"
 
 TForm2* Form2 = nullptr;
 
@@ -84,15 +86,40 @@ TStatusBar* CreateStatusBar(TForm2* form) {
   return bar;
 }
 
-// Runs work, pure data work on a text of bytes bytes, beside the window when the text is long
-// enough for the window to notice: it goes on answering meanwhile, while user input waits.
-template <class Work>
-void AsideIfLong(const TCustomMemo& editor, std::size_t bytes, Work work) {
+// Runs the read-out of a text of bytes bytes, pure data work: when the text is long enough for
+// the window to notice, beside the window, which goes on answering meanwhile while user input
+// waits, and on two threads (onTwoThreads); otherwise here, on one (onOneThread).
+template <class OneThread, class TwoThreads>
+void ReadOut(const TCustomMemo& editor, std::size_t bytes, OneThread onOneThread,
+             TwoThreads onTwoThreads) {
   if (bytes >= editor.SliceBytes()) {
-    AwaitBesideWindow(work);
+    AwaitBesideWindow(onTwoThreads);
   } else {
-    work();
+    onOneThread();
   }
+}
+
+// Appends the number of each line of text, converted to T with wrap-around, to values.
+template <class T>
+void AppendNumbers(std::string_view text, std::vector<T>& values) {
+  TStrings::ForEachLine(text, [&values](std::string_view line) {
+    values.push_back(static_cast<T>(ParseNumber(line)));
+  });
+}
+
+// As AppendNumbers, a half of text's lines on each of two threads.
+template <class T>
+void AppendNumbersOnTwoThreads(std::string_view text, std::vector<T>& values) {
+  const LineHalves halves = HalvesOf(text);
+  const std::size_t start = values.size();
+  values.resize(start + halves.firstLines + halves.secondLines);
+  const auto parse = [](std::string_view lines, T* out) {
+    TStrings::ForEachLine(
+        lines, [&out](std::string_view line) { *out++ = static_cast<T>(ParseNumber(line)); });
+  };
+  T* const first = values.data() + start;
+  RunOnTwoThreads([&parse, &halves, first] { parse(halves.first, first); },
+                  [&parse, &halves, first] { parse(halves.second, first + halves.firstLines); });
 }
 
 // Each of the count lines of the memo parsed as a number, converted to T with wrap-around. Reads
@@ -102,11 +129,9 @@ std::vector<T> ReadNumbers(const TCustomMemo& memo, int count) {
   std::vector<T> values;
   values.reserve(static_cast<size_t>(count));
   const std::string_view text = memo.Utf8Text();
-  AsideIfLong(memo, text.size(), [&values, text] {
-    TStrings::ForEachLine(text, [&values](std::string_view line) {
-      values.push_back(static_cast<T>(ParseNumber(line)));
-    });
-  });
+  ReadOut(
+      memo, text.size(), [&values, text] { AppendNumbers(text, values); },
+      [&values, text] { AppendNumbersOnTwoThreads(text, values); });
   return values;
 }
 
@@ -126,7 +151,12 @@ void ShowNumbers(std::span<const T> values) {
   const std::size_t valuesPerPiece =
       std::max<std::size_t>(1, memo->SliceBytes() / (MaxNumberChars + 1));
   std::size_t size = 0;  // a pass over every value: beside the window for many of them
-  AsideIfLong(*memo, values.size_bytes(), [&size, values] { size = FormattedSize(values); });
+  const auto count = [&size, values] { size = FormattedSize(values); };
+  if (values.size_bytes() >= memo->SliceBytes()) {
+    AwaitBesideWindow(count);
+  } else {
+    count();
+  }
   memo->SetUtf8Lines(size, [values, valuesPerPiece](const auto& put) {
     std::string piece(valuesPerPiece * (MaxNumberChars + 1), '\0');
     for (std::size_t first = 0; first < values.size(); first += valuesPerPiece) {
@@ -247,7 +277,9 @@ void TForm2::Button3Click(TObject*) {
     // neither way does the text pass through UTF-16.
     TStringList list;
     const std::string_view text = RichEdit1->Utf8Text();
-    AsideIfLong(*RichEdit1, text.size(), [&list, text] { list.SetUtf8Text(text); });
+    ReadOut(
+        *RichEdit1, text.size(), [&list, text] { list.SetUtf8Text(text); },
+        [&list, text] { list.SetUtf8TextOnTwoThreads(text); });
     TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
     if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
     RichEdit1->Lines()->Assign(list);  // byte for byte as Lines()->SetText(list.Text())

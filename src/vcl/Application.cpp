@@ -1,57 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
 
-#include <malloc.h>
-
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
+#include "EventGuard.h"
 #include "Form.h"
+#include "ProcessMemory.h"
+#include "Translations.h"
 
 namespace {
-
-// Qt's application, with one guard around the handling of every event: keys, paste, paint,
-// timers, accessibility, the input method, and the events dispatched inside a sort's progress
-// reports. An exception that leaves a handler goes to Application->HandleException, and message
-// processing goes on as if the event had been handled.
-class GuardedApplication final : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (...) {
-      ReportEventFailure();
-      return true;
-    }
-  }
-
- private:
-  // Reports the exception being handled. An event that fails while an earlier failure's error
-  // box is up (a paint that fails again on every repaint, say) is written to standard error
-  // instead, so boxes do not pile up inside one another.
-  void ReportEventFailure() noexcept {
-    if (reporting_) {
-      std::fputs("heapsort-demo: an event failed while an error was being shown\n", stderr);
-      return;
-    }
-    reporting_ = true;
-    try {
-      Application->HandleException(Application);
-    } catch (...) {
-      // A failing report must not take the event loop down with it.
-    }
-    reporting_ = false;
-  }
-
-  bool reporting_ = false;
-};
 
 // Never destroyed: the program's entry tears the application down with Shutdown. Qt's X11
 // platform calls exit() from inside the message loop when its connection breaks, and a teardown
@@ -67,24 +28,13 @@ int programArgc = 1;
 char programName[] = "heapsort-demo";
 char* programArgv[] = {programName, nullptr};
 
-// The catalogue named catalogue (Qt's "qtbase", QScintilla's "qscintilla") in the first of the
-// user's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that it covers, installed in the running
-// application; null when it covers none, and its texts stay in English.
-std::unique_ptr<QTranslator> LoadTranslation(const QString& catalogue) {
-  auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(QLocale(), catalogue, QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    return nullptr;
-  }
-  QCoreApplication::installTranslator(translator.get());
-  return translator;
-}
-
 }  // namespace
 
 TApplication* Application = &TheApplication();
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TComponent(nullptr) {
+  ShareOneMemoryArena();
+}
 
 TApplication::~TApplication() {
   Shutdown();
@@ -100,7 +50,7 @@ void TApplication::Shutdown() {
 
 void TApplication::Initialize() {
   if (QCoreApplication::instance() != nullptr) return;
-  ownApplication_ = std::make_unique<GuardedApplication>(programArgc, programArgv);
+  ownApplication_ = MakeGuardedApplication(programArgc, programArgv);
   qtTexts_ = LoadTranslation(QStringLiteral("qtbase"));
   editorTexts_ = LoadTranslation(QStringLiteral("qscintilla"));
 }
@@ -175,25 +125,4 @@ void TApplication::ShowException(const Exception& error) {
 
 UnicodeString TApplication::Title() const {
   return UnicodeString(QCoreApplication::applicationName());
-}
-
-void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept {
-  struct Nesting {
-    explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
-    ~Nesting() noexcept {
-      // A burst of nested commands frees hundreds of megabytes in pieces the allocator would
-      // otherwise keep for good.
-      if (--depth_ == 0) malloc_trim(0);
-    }
-    int& depth_;
-  } nesting(Application->handlerDepth_);
-  try {
-    handler();
-  } catch (...) {
-    try {
-      Application->HandleException(sender);
-    } catch (...) {
-      // A failing report must not take the event loop down with it.
-    }
-  }
 }

@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
@@ -26,6 +27,7 @@ namespace {
 using LongTexts = WindowFixture;
 
 constexpr std::size_t TinySlice = 4;  // bytes: every text of the tests counts as long
+constexpr std::size_t WholeSlice = std::size_t{1} << 30;  // every text of the tests counts as short
 
 // Waits, on the worker that writes a text, until the window has processed its events count
 // times; false when it never did.
@@ -124,25 +126,37 @@ INSTANTIATE_TEST_SUITE_P(Writes, FailingPieces,
 
 using LongCommands = CommandFixture;
 
-// Read and written beside the window, a command writes the very bytes it writes for a short
-// text, as one step that Ctrl+Z undoes and Ctrl+Y redoes.
+// Read and written beside the window, on two threads, a command writes the very bytes it writes
+// for a short text, as one step that Ctrl+Z undoes and Ctrl+Y redoes. The texts put the middle,
+// where the two threads' halves meet, at each kind of place.
 TEST_P(LongCommands, WriteWhatTheyWriteForShortTextsAsOneStep) {
-  const std::string input = "b9\r\n\r\nA10\n 7\r\xff z\n-3\n";  // every break, a stray byte
-  Editor()->SetUtf8Lines(input);
-  Click(Button());
-  const std::string expected(Editor()->Utf8Text());
+  const std::vector<std::string> inputs = {
+      "b9\r\n\r\nA10\n 7\r\xff z\n-3\n",  // every break, a stray byte
+      "123\n45\n",                        // the middle just before a break
+      "123\n-45\n",                       // the middle on a break
+      "12\r\n-34\r\n",                    // the middle on the LF of a CR LF
+      "-1\xE4\xB8\xAD\xE4\xB8\xAD\n2\n",  // the middle inside a multi-byte sequence
+      "1\n23456789",                      // the second half empty
+      "-4242",                            // one line
+  };
+  for (const std::string& input : inputs) {
+    Editor()->SetSliceBytes(WholeSlice);
+    Editor()->SetUtf8Lines(input);
+    Click(Button());
+    const std::string expected(Editor()->Utf8Text());
 
-  Editor()->SetUtf8Lines(input);
-  const std::string before(Editor()->Utf8Text());
-  Editor()->SetSliceBytes(TinySlice);
-  Click(Button());
-  EXPECT_EQ(Editor()->Utf8Text(), expected);
-  EXPECT_TRUE(reports_.empty());
+    Editor()->SetUtf8Lines(input);
+    const std::string before(Editor()->Utf8Text());
+    Editor()->SetSliceBytes(TinySlice);
+    Click(Button());
+    EXPECT_EQ(Editor()->Utf8Text(), expected) << input;
+    EXPECT_TRUE(reports_.empty());
 
-  QTest::keyClick(Editor()->Widget(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Editor()->Utf8Text(), before);
-  QTest::keyClick(Editor()->Widget(), Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_EQ(Editor()->Utf8Text(), expected);
+    QTest::keyClick(Editor()->Widget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Editor()->Utf8Text(), before) << input;
+    QTest::keyClick(Editor()->Widget(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Editor()->Utf8Text(), expected) << input;
+  }
 }
 
 // While a command's worker reads the editor's bytes in place, every way a program has into the

@@ -42,8 +42,8 @@ class TDocumentRef {
 
 // Builds a document without style bytes or undo history from the pieces of a text, off screen:
 // nothing shows it until it is finished, so the editor goes on showing and painting its own.
-// Made on any one thread at a time (making it touches nothing of the editor's own), finished on the
-// GUI thread; in between, any one thread at a time may add to it.
+// Finished on the GUI thread; until then, any one thread at a time may make it and add to it:
+// making one creates a document that no editor shows, and touches no shown editor's state.
 class TDocumentLoader {
  public:
   // Room for size bytes is taken at once. Raises std::bad_alloc when Scintilla cannot set the

@@ -176,23 +176,28 @@ TDocumentRef TPlainTextEditor::ShowAndTell(TDocumentRef document) {
 }
 
 void TPlainTextEditor::ReplaceAll(std::size_t size, const TTextPieces& pieces) {
-  // Made with the text, beside the window for a long one: Scintilla fills the new document's
-  // room with zeros at once, a pass over all of it.
-  std::optional<TDocumentLoader> loader;
-  const auto load = [this, size, &pieces, &loader] {
-    loader.emplace(*this, size);
-    pieces([&loader](std::string_view piece) { loader->Add(piece); });
-  };
-  if (size >= sliceBytes_) {
-    AwaitBesideWindow(load);
-  } else {
-    load();
-  }
-  TDocumentRef written = loader->Finish();
+  TDocumentRef written = size >= sliceBytes_ ? LoadAside(size, pieces) : Load(size, pieces);
   // What was typed before the write is not kept: each write would otherwise keep another whole
   // text for good, and a burst of clicks hundreds of megabytes.
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   history_.Written(ShowAndTell(std::move(written)));
+}
+
+TDocumentRef TPlainTextEditor::Load(std::size_t size, const TTextPieces& pieces) const {
+  TDocumentLoader loader(*this, size);
+  pieces([&loader](std::string_view piece) { loader.Add(piece); });
+  return loader.Finish();
+}
+
+TDocumentRef TPlainTextEditor::LoadAside(std::size_t size, const TTextPieces& pieces) const {
+  std::optional<TDocumentLoader> loader;
+  AwaitBesideWindow([this, size, &pieces, &loader] {
+    // Taking the new document's room zero-fills it, a long stretch for a long text: done here,
+    // beside the window, as a loader is a document of its own that no editor shows yet.
+    loader.emplace(*this, size);
+    RelayPieces(pieces, [&loader](std::string_view piece) { loader->Add(piece); });
+  });
+  return loader->Finish();
 }
 
 void TPlainTextEditor::Append(std::string_view bytes) {

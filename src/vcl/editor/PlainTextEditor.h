@@ -95,6 +95,11 @@ class TPlainTextEditor : public QsciScintilla {
   // Takes the widget's font and palette into Scintilla's styles.
   void FollowLook();
   void RequireSuccess() const;
+  // A new document of the text of pieces, size bytes as far as known, built here.
+  TDocumentRef Load(std::size_t size, const TTextPieces& pieces) const;
+  // The same, built beside the window, which goes on answering with user input held back: the
+  // pieces made on one thread and taken into the document on another.
+  TDocumentRef LoadAside(std::size_t size, const TTextPieces& pieces) const;
   // Shows document, with the settings that belong to a document, and returns the one shown until
   // now. Allocates nothing.
   TDocumentRef Show(TDocumentRef document);

@@ -28,6 +28,18 @@ void ForEachLine(std::basic_string_view<Char> text, Visit visit) {
   }
 }
 
+// Where text divides into two runs of whole lines near its middle: just after the first line break
+// at or beyond the middle (a CR LF kept whole), or at the end when there is none. The lines of
+// text are those before that position followed by those from it on, as ForEachLine splits them.
+template <class Char>
+std::size_t HalfwayBreak(std::basic_string_view<Char> text) {
+  std::size_t at = text.size() / 2;
+  while (at != text.size() && text[at] != Char('\n') && text[at] != Char('\r')) ++at;
+  if (at == text.size()) return at;
+  if (text[at] == Char('\r') && at + 1 != text.size() && text[at + 1] == Char('\n')) ++at;
+  return at + 1;
+}
+
 // The line breaks of a text: how many, and how many of them are CR LF, a break of two units.
 struct Breaks {
   std::size_t count = 0;

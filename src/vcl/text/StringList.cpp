@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "TwoThreads.h"
 #include "Utf16Order.h"
 #include "Utf8.h"
 #include "vcl/Exception.h"
@@ -69,11 +70,62 @@ void TStringList::SetUtf8Text(std::string_view text) {
   bytes.reserve(text.size());  // only bytes that formed no sequence take more
   std::vector<Item> items;
   items.reserve(text_lines::CountBreaks(text).count + 1);
+  AppendLines(text, bytes, items);
+  Adopt(std::move(bytes), std::move(items));
+}
+
+void TStringList::SetUtf8TextOnTwoThreads(std::string_view text) {
+  const LineHalves halves = HalvesOf(text);
+  // Each half's lines go into one buffer, back to back, in the room the half's bytes take without
+  // their line breaks: all they need unless bytes that formed no sequence grow, when one thread
+  // reads the text instead. No more room than one thread takes.
+  const std::size_t firstRoom = halves.first.size() - halves.firstBreakUnits;
+  const std::size_t secondRoom = halves.second.size() - halves.secondBreakUnits;
+  std::string bytes(firstRoom + secondRoom, '\0');
+  std::vector<Item> items(halves.firstLines + halves.secondLines);
+  bool firstFits = true;
+  bool secondFits = true;
+  RunOnTwoThreads(
+      [&] {
+        firstFits = PlaceLines(halves.first, {bytes.data(), firstRoom},
+                               {items.data(), halves.firstLines}, 0);
+      },
+      [&] {
+        secondFits = PlaceLines(halves.second, {bytes.data() + firstRoom, secondRoom},
+                                {items.data() + halves.firstLines, halves.secondLines}, firstRoom);
+      });
+  if (!firstFits || !secondFits) return SetUtf8Text(text);
+  bytes.resize(items.empty() ? 0 : items.back().offset + items.back().length);
+  Adopt(std::move(bytes), std::move(items));
+}
+
+bool TStringList::PlaceLines(std::string_view text, std::span<char> room, std::span<Item> items,
+                             std::size_t offset) {
+  std::size_t at = 0;
+  std::size_t count = 0;
+  std::string line;  // one line's canonical bytes
+  bool fits = true;
+  text_lines::ForEachLine(text, [&](std::string_view original) {
+    line.clear();
+    AppendCanonicalUtf8(original, line);
+    fits = fits && count < items.size() && line.size() <= room.size() - at;
+    if (!fits) return;
+    std::copy(line.begin(), line.end(), room.begin() + static_cast<std::ptrdiff_t>(at));
+    items[count++] = {offset + at, line.size()};
+    at += line.size();
+  });
+  return fits && count == items.size();
+}
+
+void TStringList::AppendLines(std::string_view text, std::string& bytes, std::vector<Item>& items) {
   text_lines::ForEachLine(text, [&bytes, &items](std::string_view line) {
     const std::size_t offset = bytes.size();
     AppendCanonicalUtf8(line, bytes);
     items.push_back({offset, bytes.size() - offset});
   });
+}
+
+void TStringList::Adopt(std::string&& bytes, std::vector<Item>&& items) noexcept {
   bytes_ = std::move(bytes);
   items_ = std::move(items);
   objects_.clear();

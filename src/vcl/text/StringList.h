@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,9 @@ class TStringList : public TStrings {
   // SetText splits them: the lines are what decoding text and calling SetText would give. Copies
   // the bytes once, decoding nothing.
   void SetUtf8Text(std::string_view text);
+  // The same lines as SetUtf8Text gives, read on two threads, half of the text each: for texts of
+  // many megabytes.
+  void SetUtf8TextOnTwoThreads(std::string_view text);
 
   // Appends a line with an attached object (not owned) and returns its index.
   int AddObject(const UnicodeString& line, TObject* object);
@@ -89,6 +93,17 @@ class TStringList : public TStrings {
     std::size_t offset;  // into bytes_
     std::size_t length;
   };
+
+  // Appends the lines of text (UTF-8, split as SetUtf8Text splits it) in the canonical form to
+  // bytes, and an item for each, its offset counted from the start of bytes, to items.
+  static void AppendLines(std::string_view text, std::string& bytes, std::vector<Item>& items);
+  // Writes the lines of text in the canonical form back to back into room, and their items,
+  // their offsets counted from offset on at the start of room, into items, one for each; false
+  // when the lines do not fit or are not items.size() lines.
+  static bool PlaceLines(std::string_view text, std::span<char> room, std::span<Item> items,
+                         std::size_t offset);
+  // Takes bytes and items as the list's lines, with no objects.
+  void Adopt(std::string&& bytes, std::vector<Item>&& items) noexcept;
 
   const Item& At(int index) const;
   std::string_view ViewOf(const Item& item) const {

@@ -195,3 +195,53 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CompareTextsInUtf16Order, testing::ValuesIn(utf1
                          CaseName());
 
 }  // namespace
+
+namespace {
+
+// Texts whose middle, where the two threads' halves meet, falls at each kind of place.
+struct HalvesCase {
+  const char* name;
+  std::string text;
+};
+
+class Utf8TextOnTwoThreads : public testing::TestWithParam<HalvesCase> {};
+
+// Read on two threads, a text gives the list one thread gives: the same lines, byte for byte.
+TEST_P(Utf8TextOnTwoThreads, GivesTheListOneThreadGives) {
+  const std::string& text = GetParam().text;
+  TStringList oneThread;
+  oneThread.SetUtf8Text(text);
+  TStringList twoThreads;
+  twoThreads.Add(u"old");
+  twoThreads.SetUtf8TextOnTwoThreads(text);
+  ASSERT_EQ(twoThreads.Count(), oneThread.Count());
+  for (int i = 0; i < oneThread.Count(); ++i) {
+    EXPECT_EQ(twoThreads.Utf8View(i), oneThread.Utf8View(i)) << "line " << i;
+    EXPECT_EQ(twoThreads.SortKey(i), oneThread.SortKey(i)) << "line " << i;
+  }
+  EXPECT_EQ(twoThreads.Utf8Lines(), oneThread.Utf8Lines());
+  // The list goes on growing as any other.
+  twoThreads.Add(u"added");
+  EXPECT_EQ(twoThreads.Strings(twoThreads.Count() - 1), UnicodeString(u"added"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Halves, Utf8TextOnTwoThreads,
+    testing::Values(HalvesCase{"Empty", ""}, HalvesCase{"OneLine", "one"},
+                    HalvesCase{"OneLineAndBreak", "one\n"},
+                    HalvesCase{"OnlyBreaks", "\n\r\n\r\r\n"},
+                    HalvesCase{"MiddleJustBeforeABreak", "abcdef\ngh\n"},
+                    HalvesCase{"MiddleJustAfterABreak", "abcd\nefgh\n"},
+                    HalvesCase{"MiddleOnABreak", "abcd\nefg\n"},
+                    HalvesCase{"MiddleOnTheLfOfCrLf", "abcd\r\nefg\r\n"},
+                    HalvesCase{"MiddleOnTheCrOfCrLf", "abcde\r\nfg\r\n"},
+                    HalvesCase{"MiddleOnALoneCr", "abcd\refgh"},
+                    HalvesCase{"MiddleInsideAMultiByteSequence",
+                               "ab\xE4\xB8\xAD\xE6\x96\x87\n\xF0\x9F\x98\x80\n"},
+                    HalvesCase{"SecondHalfEmpty", "a\nbcdefghijklmnop"},
+                    HalvesCase{"EmptyLinesAtTheMiddle", "ab\n\n\n\ncd\n"},
+                    HalvesCase{"StrayBytesGrowPastTheirHalf", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\nz\n"},
+                    HalvesCase{"SurrogatesInTheSecondHalf", "abcdef\n\xED\xA0\xBD\xED\xB8\x80\n"}),
+    CaseName());
+
+}  // namespace

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Work that divides in two, done on both cores: one half on a thread of its own, the other in
+// place, both ended before the caller goes on.
+#pragma once
+
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "Lines.h"
+
+// Runs first in place and second on a thread of its own, and returns once both have ended. What
+// either raised is raised again, first's failure before second's. The two may share nothing they
+// change. When no thread can be started, second runs in place after first.
+template <class First, class Second>
+void RunOnTwoThreads(First&& first, Second&& second) {
+  std::exception_ptr secondFailure;  // written by the helper only, read after it has ended
+  std::jthread helper;
+  try {
+    helper = std::jthread([&second, &secondFailure] {
+      try {
+        second();
+      } catch (...) {
+        secondFailure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: both halves in turn on this one.
+  }
+  first();  // when it raises, the helper's destructor waits for second before unwinding on
+  if (!helper.joinable()) return second();
+  helper.join();
+  if (secondFailure) std::rethrow_exception(secondFailure);
+}
+
+// A text divided at text_lines::HalfwayBreak into two runs of whole lines, with the number of
+// lines in each and the units their line breaks take: the lines of second are the text's lines
+// from firstLines on.
+struct LineHalves {
+  std::string_view first;
+  std::string_view second;
+  std::size_t firstLines = 0;
+  std::size_t secondLines = 0;
+  std::size_t firstBreakUnits = 0;
+  std::size_t secondBreakUnits = 0;
+};
+
+// The halves of text, their lines counted on two threads.
+inline LineHalves HalvesOf(std::string_view text) {
+  const std::size_t half = text_lines::HalfwayBreak(text);
+  LineHalves halves{text.substr(0, half), text.substr(half)};
+  const auto countIn = [](std::string_view lines, std::size_t& count, std::size_t& breakUnits) {
+    const text_lines::Breaks breaks = text_lines::CountBreaks(lines);
+    const bool unbrokenEnd = !lines.empty() && lines.back() != '\n' && lines.back() != '\r';
+    count = breaks.count + (unbrokenEnd ? 1 : 0);
+    breakUnits = breaks.count + breaks.crLfs;
+  };
+  RunOnTwoThreads([&] { countIn(halves.first, halves.firstLines, halves.firstBreakUnits); },
+                  [&] { countIn(halves.second, halves.secondLines, halves.secondBreakUnits); });
+  return halves;
+}
