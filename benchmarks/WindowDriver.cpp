@@ -56,6 +56,7 @@
 #include "support/MessagePumpProbe.h"
 #include "support/QueuedClick.h"
 #include "vcl/Application.h"
+#include "vcl/text/LineBreaks.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ struct LinesSeen {
 LinesSeen SeeLines(const UnicodeString& text, Command command) {
   LinesSeen seen;
   std::u16string_view previous;
-  TStrings::ForEachLine(text.View(), [&](std::u16string_view line) {
+  text_lines::ForEachLine(text.View(), [&](std::u16string_view line) {
     const std::uint64_t value = command == Command::Strings
                                     ? std::hash<std::u16string_view>{}(line)
                                     : static_cast<std::uint64_t>(NumberOf(line, command));

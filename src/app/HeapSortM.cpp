@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "app/FormDescription.h"
+#include "app/FormParts.h"
 #include "app/NumberText.h"
 #include "app/PanelTexts.h"
 #include "engine/Myheapsort.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Exception.h"
-#include "vcl/text/Lines.h"
+#include "vcl/text/LineBreaks.h"
 #include "vcl/text/StringList.h"
 #include "vcl/text/TwoThreads.h"
 
@@ -41,58 +42,13 @@ constexpr int ProgressPanel = 2;
 template <class T>
 constexpr int ItemSize = static_cast<int>(sizeof(T));
 
-void Place(TControl* control, const form2::Bounds& bounds) {
-  control->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
-}
-
-void Describe(TControl* control, const form2::Accessibility& accessibility) {
-  if (accessibility.name != nullptr) control->SetAccessibleName(accessibility.name);
-  control->SetAccessibleDescription(accessibility.description);
-}
-
-TButton* CreateButton(TForm2* form, const form2::ButtonDescription& description,
-                      void (TForm2::*onClick)(TObject*)) {
-  auto* button = new TButton(form);  // owned by the form
-  Place(button, description.bounds);
-  button->SetAnchors(description.anchors);
-  button->SetCaption(description.caption);
-  button->SetTabOrder(description.tabOrder);
-  Describe(button, description.accessibility);
-  button->SetOnClick([form, onClick](TObject* sender) { (form->*onClick)(sender); });
-  return button;
-}
-
-template <class Editor>
-Editor* CreateEditor(TForm2* form, const form2::EditDescription& description) {
-  auto* editor = new Editor(form);  // owned by the form
-  Place(editor, description.bounds);
-  editor->SetAnchors(description.anchors);
-  editor->SetTabOrder(description.tabOrder);
-  Describe(editor, description.accessibility);
-  editor->SetWordWrap(false);
-  editor->Lines()->SetText(description.lines);
-  editor->ClearUndo();  // the starting text is not an edit to undo
-  return editor;
-}
-
-TStatusBar* CreateStatusBar(TForm2* form) {
-  const form2::StatusBarDescription& description = form2::StatusBar1;
-  auto* bar = new TStatusBar(form);  // owned by the form
-  Place(bar, description.bounds);
-  Describe(bar, description.accessibility);
-  for (size_t k = 0; k < description.panelWidths.size(); ++k) {
-    bar->Panels()->Add(description.panelWidths[k])->SetAccessibleName(description.panelNames[k]);
-  }
-  return bar;
-}
-
 // Runs the read-out of a text of bytes bytes, pure data work: when the text is long enough for
 // the window to notice, beside the window, which goes on answering meanwhile while user input
 // waits, and on two threads (onTwoThreads); otherwise here, on one (onOneThread).
 template <class OneThread, class TwoThreads>
 void ReadOut(const TCustomMemo& editor, std::size_t bytes, OneThread onOneThread,
              TwoThreads onTwoThreads) {
-  if (bytes >= editor.SliceBytes()) {
+  if (bytes >= editor.LongTextBytes()) {
     AwaitBesideWindow(onTwoThreads);
   } else {
     onOneThread();
@@ -102,7 +58,7 @@ void ReadOut(const TCustomMemo& editor, std::size_t bytes, OneThread onOneThread
 // Appends the number of each line of text, converted to T with wrap-around, to values.
 template <class T>
 void AppendNumbers(std::string_view text, std::vector<T>& values) {
-  TStrings::ForEachLine(text, [&values](std::string_view line) {
+  text_lines::ForEachLine(text, [&values](std::string_view line) {
     values.push_back(static_cast<T>(ParseNumber(line)));
   });
 }
@@ -114,7 +70,7 @@ void AppendNumbersOnTwoThreads(std::string_view text, std::vector<T>& values) {
   const std::size_t start = values.size();
   values.resize(start + halves.firstLines + halves.secondLines);
   const auto parse = [](std::string_view lines, T* out) {
-    TStrings::ForEachLine(
+    text_lines::ForEachLine(
         lines, [&out](std::string_view line) { *out++ = static_cast<T>(ParseNumber(line)); });
   };
   T* const first = values.data() + start;
@@ -149,10 +105,10 @@ template <class T>
 void ShowNumbers(std::span<const T> values) {
   TMemo* memo = Form2->Memo1;
   const std::size_t valuesPerPiece =
-      std::max<std::size_t>(1, memo->SliceBytes() / (MaxNumberChars + 1));
+      std::max<std::size_t>(1, memo->PieceBytes() / (MaxNumberChars + 1));
   std::size_t size = 0;  // a pass over every value: beside the window for many of them
   const auto count = [&size, values] { size = FormattedSize(values); };
-  if (values.size_bytes() >= memo->SliceBytes()) {
+  if (values.size_bytes() >= memo->LongTextBytes()) {
     AwaitBesideWindow(count);
   } else {
     count();
@@ -173,27 +129,6 @@ void ShowNumbers(std::span<const T> values) {
 [[noreturn]] void RaiseOutOfMemory(int count) {
   throw Exception(UnicodeString::Format("Not enough memory to sort %d lines", count));
 }
-
-}  // namespace
-
-// A number of lines short enough for a status panel: exact up to 99999, then in thousands or
-// millions.
-UnicodeString LinesText(int count) {
-  if (count < 100'000) return UnicodeString::Format("%d", count);
-  if (count < 1'000'000) return UnicodeString::Format("%dk", count / 1000);
-  if (count < 10'000'000) return UnicodeString::Format("%.1fM", count / 1e6);
-  return UnicodeString::Format("%dM", count / 1'000'000);
-}
-
-// A time short enough for a status panel, in seconds.
-UnicodeString SecondsText(std::chrono::duration<double> taken) {
-  const double seconds = taken.count();
-  if (seconds < 10) return UnicodeString::Format("%.2f s", seconds);
-  if (seconds < 100) return UnicodeString::Format("%.1f s", seconds);
-  return UnicodeString::Format("%.0f s", seconds);
-}
-
-namespace {
 
 // Runs command, the sort of the count lines of editor, with editor read-only to the user until
 // the outermost command on it ends: what the user typed meanwhile would be lost when the result
@@ -251,10 +186,10 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
   SetPosition(TPosition::ScreenCenter);
   SetIcon(ProgramIcon());
 
-  Button1 = CreateButton(this, form2::Button1, &TForm2::Button1Click);
-  Button2 = CreateButton(this, form2::Button2, &TForm2::Button2Click);
-  Button3 = CreateButton(this, form2::Button3, &TForm2::Button3Click);
-  StatusBar1 = CreateStatusBar(this);
+  Button1 = CreateButton(this, form2::Button1, [this](TObject* sender) { Button1Click(sender); });
+  Button2 = CreateButton(this, form2::Button2, [this](TObject* sender) { Button2Click(sender); });
+  Button3 = CreateButton(this, form2::Button3, [this](TObject* sender) { Button3Click(sender); });
+  StatusBar1 = CreateStatusBar(this, form2::StatusBar1);
   Memo1 = CreateEditor<TMemo>(this, form2::Memo1);
   RichEdit1 = CreateEditor<TRichEdit>(this, form2::RichEdit1);
   RichEdit1->SetFont(form2::RichEdit1Font);

@@ -6,7 +6,8 @@
 
 #include "Exception.h"
 #include "vcl/editor/PlainTextEditor.h"
-#include "vcl/text/Lines.h"
+#include "vcl/text/CrLfJoiner.h"
+#include "vcl/text/LineBreaks.h"
 #include "vcl/text/Utf8.h"
 
 TEditLines::TEditLines(TPlainTextEditor* editor) : editor_(editor) {}
@@ -54,13 +55,13 @@ void TEditLines::Clear() {
 
 namespace {
 
-// Gathers lines, each followed by LF, into pieces of about sliceBytes for put: a long text goes
+// Gathers lines, each followed by LF, into pieces of about pieceBytes for put: a long text goes
 // to the editor without ever lying whole in memory beside it.
 class LinePieces {
  public:
-  LinePieces(std::size_t sliceBytes, const std::function<void(std::string_view)>& put)
-      : sliceBytes_(sliceBytes), put_(put) {
-    piece_.reserve(sliceBytes + 1);
+  LinePieces(std::size_t pieceBytes, const std::function<void(std::string_view)>& put)
+      : pieceBytes_(pieceBytes), put_(put) {
+    piece_.reserve(pieceBytes + 1);
   }
   LinePieces(const LinePieces&) = delete;
   LinePieces& operator=(const LinePieces&) = delete;
@@ -68,12 +69,12 @@ class LinePieces {
   void AddLine(std::string_view line) {
     piece_ += line;
     piece_ += '\n';
-    if (piece_.size() >= sliceBytes_) Flush();
+    if (piece_.size() >= pieceBytes_) Flush();
   }
   void AddLine(std::u16string_view line) {
     AppendUtf8(line, piece_);
     piece_ += '\n';
-    if (piece_.size() >= sliceBytes_) Flush();
+    if (piece_.size() >= pieceBytes_) Flush();
   }
   void Flush() {
     put_(piece_);
@@ -81,7 +82,7 @@ class LinePieces {
   }
 
  private:
-  std::size_t sliceBytes_;
+  std::size_t pieceBytes_;
   const std::function<void(std::string_view)>& put_;
   std::string piece_;
 };
@@ -90,15 +91,15 @@ class LinePieces {
 
 void TEditLines::SetText(const UnicodeString& text) {
   std::size_t characters = 0;
-  TStrings::ForEachLine(text.View(),
-                        [&characters](std::u16string_view line) { characters += line.size() + 1; });
+  text_lines::ForEachLine(
+      text.View(), [&characters](std::u16string_view line) { characters += line.size() + 1; });
   RequireRoom(characters);
   // ASCII lines take exactly a byte per character; others take more, which the editor makes
   // room for as they come.
   editor_->ReplaceAll(characters, [&text, this](const auto& put) {
-    LinePieces pieces(editor_->SliceBytes(), put);
-    TStrings::ForEachLine(text.View(),
-                          [&pieces](std::u16string_view line) { pieces.AddLine(line); });
+    LinePieces pieces(editor_->PieceBytes(), put);
+    text_lines::ForEachLine(text.View(),
+                            [&pieces](std::u16string_view line) { pieces.AddLine(line); });
     pieces.Flush();
   });
 }
@@ -120,7 +121,7 @@ void TEditLines::Assign(const TStringList& list) {
   }
   RequireRoom(characters);
   editor_->ReplaceAll(size, [&list, count, this](const auto& put) {
-    LinePieces pieces(editor_->SliceBytes(), put);
+    LinePieces pieces(editor_->PieceBytes(), put);
     for (int i = 0; i < count; ++i) {
       // The lines of a sorted list lie all over memory: ask for a later one's bytes while this
       // one is copied, or nearly every line costs a wait for memory.
@@ -142,13 +143,13 @@ void TEditLines::SetUtf8Text(std::string_view text) {
   }
   std::size_t characters = 0;
   if (maxLength_ > 0) {
-    TStrings::ForEachLine(
+    text_lines::ForEachLine(
         text, [&characters](std::string_view line) { characters += Utf16Length(line) + 1; });
   }
   RequireRoom(characters);
   editor_->ReplaceAll(text.size() + 1, [text, this](const auto& put) {
-    LinePieces pieces(editor_->SliceBytes(), put);
-    TStrings::ForEachLine(text, [&pieces](std::string_view line) { pieces.AddLine(line); });
+    LinePieces pieces(editor_->PieceBytes(), put);
+    text_lines::ForEachLine(text, [&pieces](std::string_view line) { pieces.AddLine(line); });
     pieces.Flush();
   });
 }

@@ -37,12 +37,16 @@ void TCustomMemo::ClearUndo() {
   editor_->ClearUndo();
 }
 
-std::size_t TCustomMemo::SliceBytes() const {
-  return editor_->SliceBytes();
+std::size_t TCustomMemo::LongTextBytes() const {
+  return editor_->LongTextBytes();
 }
 
-void TCustomMemo::SetSliceBytes(std::size_t bytes) {
-  editor_->SetSliceBytes(bytes);
+std::size_t TCustomMemo::PieceBytes() const {
+  return editor_->PieceBytes();
+}
+
+void TCustomMemo::SetLongTextBytes(std::size_t bytes) {
+  editor_->SetLongTextBytes(bytes);
 }
 
 void TCustomMemo::SetWordWrap(bool wordWrap) {

@@ -29,8 +29,10 @@ class TCustomMemo : public TControl {
     lines_->SetUtf8Lines(size, pieces);
   }
   // Texts of this many bytes and more are read and written while the window goes on answering.
-  std::size_t SliceBytes() const;
-  void SetSliceBytes(std::size_t bytes);
+  std::size_t LongTextBytes() const;
+  void SetLongTextBytes(std::size_t bytes);
+  // The pieces a long text is written in: about this many bytes.
+  std::size_t PieceBytes() const;
 
   // A busy editor, one a command is working on, takes no keystrokes, pastes or drops from the
   // user, is read-only to assistive technology and shows a tint and a busy cursor; the caret, the

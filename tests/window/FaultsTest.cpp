@@ -26,7 +26,7 @@ using FailingAllocations = CommandFixture;
 TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
   const std::vector<std::u16string> input =
       test_lines::NumbersOrWords(12000, GetParam().button == 3);
-  if (GetParam().sliceBytes > 0) Editor()->SetSliceBytes(GetParam().sliceBytes);
+  if (GetParam().sliceBytes > 0) Editor()->SetLongTextBytes(GetParam().sliceBytes);
   SetLines(Editor()->Lines(), input);
   const QString original = PlainText(Editor());
   Click(Button());

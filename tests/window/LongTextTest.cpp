@@ -47,7 +47,7 @@ void ProcessQueuedInput() {
 
 TEST_F(LongTexts, AWriteLetsTheWindowAnswerWhileAClickWaitsForItsEnd) {
   TMemo* memo = form_->Memo1;
-  memo->SetSliceBytes(TinySlice);
+  memo->SetLongTextBytes(TinySlice);
   std::atomic<int> passes{0};
   bool queued = false;
   MessagePumpProbe probe(nullptr, [&] {
@@ -72,7 +72,7 @@ TEST_F(LongTexts, AWriteLetsTheWindowAnswerWhileAClickWaitsForItsEnd) {
 // window closes.
 TEST_F(LongTexts, ACloseRequestedDuringAWriteIsTakenWhenItEnds) {
   TMemo* memo = form_->Memo1;
-  memo->SetSliceBytes(TinySlice);
+  memo->SetLongTextBytes(TinySlice);
   std::atomic<int> passes{0};
   bool asked = false;
   MessagePumpProbe probe(nullptr, [&] {
@@ -101,7 +101,7 @@ class FailingPieces : public WindowFixture, public testing::WithParamInterface<F
 // A write that fails at any of its pieces leaves the editor's text and undo as they were.
 TEST_P(FailingPieces, LeaveTheOldTextAndItsUndo) {
   TMemo* memo = form_->Memo1;
-  memo->SetSliceBytes(TinySlice);
+  memo->SetLongTextBytes(TinySlice);
   memo->SetUtf8Lines("old\n");
   QTest::keyClicks(memo->Widget(), QStringLiteral("x"));
   const std::string before(memo->Utf8Text());
@@ -140,14 +140,14 @@ TEST_P(LongCommands, WriteWhatTheyWriteForShortTextsAsOneStep) {
       "-4242",                            // one line
   };
   for (const std::string& input : inputs) {
-    Editor()->SetSliceBytes(WholeSlice);
+    Editor()->SetLongTextBytes(WholeSlice);
     Editor()->SetUtf8Lines(input);
     Click(Button());
     const std::string expected(Editor()->Utf8Text());
 
     Editor()->SetUtf8Lines(input);
     const std::string before(Editor()->Utf8Text());
-    Editor()->SetSliceBytes(TinySlice);
+    Editor()->SetLongTextBytes(TinySlice);
     Click(Button());
     EXPECT_EQ(Editor()->Utf8Text(), expected) << input;
     EXPECT_TRUE(reports_.empty());
@@ -169,7 +169,7 @@ TEST_P(LongCommands, RefuseEveryChangeWhileTheirWorkerReadsTheText) {
   const std::string expected(Editor()->Utf8Text());
 
   Editor()->SetUtf8Lines(input);
-  Editor()->SetSliceBytes(TinySlice);
+  Editor()->SetLongTextBytes(TinySlice);
   QApplication::clipboard()->setText(QStringLiteral("pasted\n"));
   int tries = 0;
   int raised = 0;
@@ -241,7 +241,7 @@ TEST_F(LongTexts, UndoAndRedoPassBetweenTypingAndASort) {
 // program makes meanwhile is refused.
 TEST_F(LongTexts, APasteInSlicesGoesUntoldAndWhole) {
   TMemo* memo = form_->Memo1;
-  memo->SetSliceBytes(TinySlice);
+  memo->SetLongTextBytes(TinySlice);
   memo->SetUtf8Lines("old\n");
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
   QApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\rthree\n\U0001F600four"));

@@ -193,7 +193,7 @@ TEST_P(Transfers, ArriveWholeAsOneStep) {
   const std::string sent = "one\r\ntwo\xF0\x9F\x98\x80\r\n\xFF\xFE\x80three\rfour\r\n";
   const std::string expected = "one\ntwo\xF0\x9F\x98\x80\n\xFF\xFE\x80three\nfour\n";
   TMemo* memo = form_->Memo1;
-  memo->SetSliceBytes(5);
+  memo->SetLongTextBytes(5);
   memo->SetUtf8Lines("old\n");
   const SelectionOwner owner(GetParam().selection, sent, GetParam().chunk);
   ASSERT_TRUE(owner.Owned());
@@ -308,7 +308,7 @@ TEST_F(Offers, AnotherProgramReadsWhatWasCopiedAndWhatIsSelected) {
   TMemo* memo = form_->Memo1;
   const std::string text = "3\n\xE6\x8E\x92\xE5\xBA\x8F\n1\n";
   memo->SetUtf8Lines(text);
-  memo->SetSliceBytes(4);  // the copy, too, is made beside the window
+  memo->SetLongTextBytes(4);  // the copy, too, is made beside the window
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(ReadByAnotherProgram("primary"), text);
   QTest::keyClick(memo->Widget(), Qt::Key_C, Qt::ControlModifier);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "vcl/Exception.h"
-#include "vcl/text/Lines.h"
+#include "vcl/text/LineBreaks.h"
 #include "vcl/text/Utf8.h"
 
 namespace {

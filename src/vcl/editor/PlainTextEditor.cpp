@@ -176,7 +176,7 @@ TDocumentRef TPlainTextEditor::ShowAndTell(TDocumentRef document) {
 }
 
 void TPlainTextEditor::ReplaceAll(std::size_t size, const TTextPieces& pieces) {
-  TDocumentRef written = size >= sliceBytes_ ? LoadAside(size, pieces) : Load(size, pieces);
+  TDocumentRef written = size >= longTextBytes_ ? LoadAside(size, pieces) : Load(size, pieces);
   // What was typed before the write is not kept: each write would otherwise keep another whole
   // text for good, and a burst of clicks hundreds of megabytes.
   SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -311,13 +311,13 @@ bool TPlainTextEditor::OneStreamSelection() const {
 
 // One copy of the selected bytes, converted for other programs only when one asks. A copy that
 // fails for want of memory leaves the clipboard as it was.
-// A selection of SliceBytes() or more is copied beside the window, the editor busy meanwhile so
+// A selection of LongTextBytes() or more is copied beside the window, the editor busy meanwhile so
 // that nothing moves the bytes under the copy, straight into the array Qt hands other programs.
 void TPlainTextEditor::copy() {
   if (!OneStreamSelection()) return QsciScintilla::copy();
   const std::string_view selected = Selected();
   if (selected.empty()) return;
-  if (selected.size() < sliceBytes_ || Busy()) {
+  if (selected.size() < longTextBytes_ || Busy()) {
     QApplication::clipboard()->setMimeData(OfferedText(std::string(selected)));
     return;
   }
@@ -425,18 +425,18 @@ TPlainTextEditor::BusyMeanwhile::~BusyMeanwhile() {
   editor_.SetBusy(was_);
 }
 
-// The selection is replaced by the slices as one step of undo. A text of SliceBytes() units or
+// The selection is replaced by the slices as one step of undo. A text of LongTextBytes() units or
 // more goes in slice by slice, the window answering between them while user input waits and the
 // editor shows itself busy.
 void TPlainTextEditor::PasteInSlices(std::size_t size, const TPasteSlices& slices) {
-  const bool inSlices = size >= sliceBytes_;
+  const bool inSlices = size >= longTextBytes_;
   const TReadOnlyFlag::Lift writable(readOnly_);  // before the paste makes the editor busy
   const BusyMeanwhile busy(*this, inSlices);
   Send(SCI_BEGINUNDOACTION);
   try {
     Send(SCI_REPLACESEL, 0ul, "");
     slices(
-        sliceBytes_,
+        PieceBytes(),
         [this](std::string_view slice) {
           Send(SCI_ADDTEXT, static_cast<unsigned long>(slice.size()), NonNull(slice));
         },

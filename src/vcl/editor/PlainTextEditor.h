@@ -38,7 +38,7 @@ class TPlainTextEditor : public QsciScintilla {
   // Replaces the whole text with pieces (UTF-8, any bytes allowed, NUL included; size bytes in
   // all, as far as known) in one step the user can undo, the caret at the start; it becomes the
   // oldest step Ctrl+Z can undo, and undoing it costs no copy of either text. The new text is
-  // built off screen, for SliceBytes() and more while the window goes on answering (user input
+  // built off screen, for LongTextBytes() and more while the window goes on answering (user input
   // held back), and shown when whole; when anything fails the editor keeps its text and the
   // failure is raised.
   void ReplaceAll(std::size_t size, const TTextPieces& pieces);
@@ -52,11 +52,15 @@ class TPlainTextEditor : public QsciScintilla {
   // Forgets every step Ctrl+Z could undo.
   void ClearUndo();
 
-  // Texts of this many bytes and more are written while the window goes on answering; pastes are
-  // inserted in slices of about this many characters. Tests lower it.
-  std::size_t SliceBytes() const { return sliceBytes_; }
-  void SetSliceBytes(std::size_t bytes) { sliceBytes_ = bytes; }
-  static constexpr std::size_t DefaultSliceBytes = std::size_t{4} << 20;
+  // A long text: texts, selections and pastes of this many bytes (a paste: UTF-16 units) and more
+  // are read, written, copied and pasted while the window goes on answering. Tests lower it.
+  std::size_t LongTextBytes() const { return longTextBytes_; }
+  void SetLongTextBytes(std::size_t bytes) { longTextBytes_ = bytes; }
+  static constexpr std::size_t DefaultLongTextBytes = std::size_t{4} << 20;
+  // The pieces a long text is written in, and the slices a long paste is inserted in, the window
+  // answering between them: about this many bytes (a paste's slices: UTF-16 units). As long as a
+  // long text is at least, so that lowering the one lowers the other and a test reaches both.
+  std::size_t PieceBytes() const { return longTextBytes_; }
 
   // Read-only to the user while a command works on the text; programmatic writes still go
   // through. A busy editor is tinted with the selection colour, shows a busy cursor and is told
@@ -151,6 +155,6 @@ class TPlainTextEditor : public QsciScintilla {
   TReadOnlyFlag readOnly_{*this};
   TEditGuard guard_{*this, readOnly_};
   TWriteHistory history_;
-  std::size_t sliceBytes_ = DefaultSliceBytes;
+  std::size_t longTextBytes_ = DefaultLongTextBytes;
   QPointer<QMimeData> offeredSelection_;  // by selectAll, until Qt deletes it
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CrLfJoiner.h"
 #include "TwoThreads.h"
 #include "Utf16Order.h"
 #include "Utf8.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Lines.h"
+#include "LineBreaks.h"
 #include "vcl/Classes.h"
 #include "vcl/UnicodeString.h"
 
@@ -28,13 +28,6 @@ class TStrings : public TObject {
   virtual void SetText(const UnicodeString& text);
   // Replaces the lines with those of source.
   virtual void Assign(const TStrings& source) { SetText(source.Text()); }
-
-  // Calls visit with each line of text (without its break), split as SetText() splits them;
-  // text may be UTF-16 or UTF-8. The layer's line splitter, text_lines::ForEachLine.
-  template <class Char, class Visit>
-  static void ForEachLine(std::basic_string_view<Char> text, Visit visit) {
-    text_lines::ForEachLine(text, visit);
-  }
 };
 
 // Lines kept back to back in one buffer as UTF-8, in the canonical form of Utf8.h (WTF-8 for

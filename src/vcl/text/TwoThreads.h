@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-#include "Lines.h"
+#include "LineBreaks.h"
 
 // Runs first in place and second on a thread of its own, and returns once both have ended. What
 // either raised is raised again, first's failure before second's. The two may share nothing they

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "support/CaseName.h"
-#include "vcl/text/Lines.h"
+#include "vcl/text/CrLfJoiner.h"
+#include "vcl/text/LineBreaks.h"
 #include "vcl/text/Utf8.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Lines.h"
+#include "CrLfJoiner.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Lines of a text: where they break, how many breaks there are, and the lines joined again with
-// CR LF. A line ends at CR LF, a lone CR or a lone LF; a final break adds no empty line. The
-// splitting and counting work on UTF-16 and UTF-8 alike, whose breaks are the same units.
+// The lines of a text: where they break and how many breaks there are. A line ends at CR LF, a
+// lone CR or a lone LF; a final break adds no empty line. The splitting and counting work on
+// UTF-16 and UTF-8 alike, whose breaks are the same units. Standard library only.
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <string_view>
-
-#include "vcl/UnicodeString.h"
 
 namespace text_lines {
 
@@ -63,25 +60,5 @@ Breaks CountBreaks(std::basic_string_view<Char> text) {
   }
   return {crs + lfs - crLfs, crLfs};
 }
-
-// Builds one UTF-16 text of lines, each followed by CR LF, in a buffer sized once.
-class CrLfJoiner {
- public:
-  // Room for at most `lines` lines of at most `units` units in all; a UTF-8 line counts its
-  // bytes, as it never decodes to more units than it has bytes.
-  CrLfJoiner(std::size_t lines, std::size_t units);
-
-  // Appends line and CR LF.
-  void Add(std::u16string_view line);
-  // Appends line, decoded from UTF-8, and CR LF.
-  void Add(std::string_view line);
-
-  // The joined text; ends the joining: no line may be added afterwards.
-  UnicodeString Take();
-
- private:
-  QString text_;
-  char16_t* out_;
-};
 
 }  // namespace text_lines
