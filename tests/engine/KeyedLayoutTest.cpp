@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ForwardingComparators.h"
 #include "engine/Myheapsort.h"
 #include "support/MessagePumpProbe.h"
 #include "vcl/Classes.h"
@@ -20,19 +21,6 @@
 #include "vcl/text/StringList.h"
 
 namespace {
-
-int ForwardInt(const void* data, int itemSize, int i, int j) {
-  return DefaultCompareInt(data, itemSize, i, j);
-}
-int ForwardAscendingInt(const void* data, int itemSize, int i, int j) {
-  return AscendingCompareInt(data, itemSize, i, j);
-}
-int ForwardShort(const void* data, int itemSize, int i, int j) {
-  return DefaultCompareShort(data, itemSize, i, j);
-}
-int ForwardStrings(TStringList* list, int i, int j) {
-  return DefaultCompareStrings(list, i, j);
-}
 
 enum class Shape { Random, Ascending, Descending, AllEqual, FewValues };
 constexpr Shape Shapes[] = {Shape::Random, Shape::Ascending, Shape::Descending, Shape::AllEqual,

@@ -13,25 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ForwardingComparators.h"
 #include "engine/Myheapsort.h"
 #include "support/MessagePumpProbe.h"
 #include "vcl/StatusBar.h"
 #include "vcl/text/StringList.h"
 
 namespace {
-
-int ForwardInt(const void* data, int itemSize, int i, int j) {
-  return DefaultCompareInt(data, itemSize, i, j);
-}
-int ForwardAscendingInt(const void* data, int itemSize, int i, int j) {
-  return AscendingCompareInt(data, itemSize, i, j);
-}
-int ForwardShort(const void* data, int itemSize, int i, int j) {
-  return DefaultCompareShort(data, itemSize, i, j);
-}
-int ForwardStrings(TStringList* list, int i, int j) {
-  return DefaultCompareStrings(list, i, j);
-}
 
 struct Outcome {
   std::vector<unsigned char> bytes;
