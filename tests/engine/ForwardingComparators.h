@@ -18,3 +18,18 @@ inline int ForwardShort(const void* data, int itemSize, int i, int j) {
 inline int ForwardStrings(TStringList* list, int i, int j) {
   return DefaultCompareStrings(list, i, j);
 }
+
+// Each of the engine's own array comparators beside its forwarding twin, with the bytes of the
+// key it reads at each element's start.
+struct ForwardedComparator {
+  const char* name;
+  THeapSortCompare own;
+  THeapSortCompare forwarded;
+  int keyBytes;
+};
+
+inline constexpr ForwardedComparator ForwardedArrayComparators[] = {
+    {"DefaultCompareInt", DefaultCompareInt, ForwardInt, 4},
+    {"AscendingCompareInt", AscendingCompareInt, ForwardAscendingInt, 4},
+    {"DefaultCompareShort", DefaultCompareShort, ForwardShort, 2},
+};

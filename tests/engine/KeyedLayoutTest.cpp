@@ -51,39 +51,28 @@ Sorted SortBytes(std::vector<unsigned char> bytes, int itemSize, THeapSortCompar
   return {bytes, probe.Seen()};
 }
 
-struct NumberCase {
-  const char* name;
-  THeapSortCompare own;
-  THeapSortCompare forwarded;
-  int itemSize;
-};
-
 // The 8-ary heap's levels end after 1, 9, 73, 585, 4681 and 37449 slots; progress is reported
 // from 256 on, and again from 4096 after a gap.
 TEST(KeyedLayout, NumbersComeOutAsFromTheBinaryHeap) {
-  const NumberCase cases[] = {
-      {"DefaultCompareInt", DefaultCompareInt, ForwardInt, 4},
-      {"AscendingCompareInt", AscendingCompareInt, ForwardAscendingInt, 4},
-      {"DefaultCompareShort", DefaultCompareShort, ForwardShort, 2},
-  };
   const int counts[] = {0,    1,    2,    8,    9,     10,    72,   73,   74,
                         256,  257,  584,  585,  586,   2305,  4096, 4097, 4680,
                         4681, 4682, 5000, 9000, 37448, 37449, 37450};
   std::mt19937 random(29);
-  for (const NumberCase& c : cases) {
-    const std::int64_t lowest = c.itemSize == 2 ? INT16_MIN : INT32_MIN;
-    const std::int64_t highest = c.itemSize == 2 ? INT16_MAX : INT32_MAX;
+  for (const ForwardedComparator& c :
+       ForwardedArrayComparators) {  // elements as wide as their keys
+    const std::int64_t lowest = c.keyBytes == 2 ? INT16_MIN : INT32_MIN;
+    const std::int64_t highest = c.keyBytes == 2 ? INT16_MAX : INT32_MAX;
     for (int count : counts) {
       for (Shape shape : Shapes) {
-        std::vector<unsigned char> input(static_cast<std::size_t>(count * c.itemSize));
+        std::vector<unsigned char> input(static_cast<std::size_t>(count * c.keyBytes));
         const std::vector<std::int64_t> values = Values(shape, count, lowest, highest, random);
         for (std::size_t k = 0; k < values.size(); ++k) {
           const auto bits = static_cast<std::uint32_t>(values[k]);
-          std::memcpy(&input[k * static_cast<std::size_t>(c.itemSize)], &bits,
-                      static_cast<std::size_t>(c.itemSize));  // little-endian: the low bytes
+          std::memcpy(&input[k * static_cast<std::size_t>(c.keyBytes)], &bits,
+                      static_cast<std::size_t>(c.keyBytes));  // little-endian: the low bytes
         }
-        const Sorted own = SortBytes(input, c.itemSize, c.own);
-        const Sorted forwarded = SortBytes(input, c.itemSize, c.forwarded);
+        const Sorted own = SortBytes(input, c.keyBytes, c.own);
+        const Sorted forwarded = SortBytes(input, c.keyBytes, c.forwarded);
         const std::string what = std::string(c.name) + ", count " + std::to_string(count) +
                                  ", shape " + std::to_string(static_cast<int>(shape));
         ASSERT_TRUE(own.bytes == forwarded.bytes) << what;

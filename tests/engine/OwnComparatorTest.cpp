@@ -36,13 +36,6 @@ Outcome SortBytes(std::vector<unsigned char> bytes, int itemSize, THeapSortCompa
   return {bytes, {}, probe.Seen()};
 }
 
-struct ArrayCase {
-  const char* name;
-  THeapSortCompare own;
-  THeapSortCompare forwarded;
-  int keyBytes;  // the key at each element's start
-};
-
 // Elements of 8 bytes: a key of keyBytes drawn from range, then the element's input position.
 std::vector<unsigned char> Records(int count, int keyBytes, std::int64_t range,
                                    std::mt19937& random) {
@@ -59,13 +52,8 @@ std::vector<unsigned char> Records(int count, int keyBytes, std::int64_t range,
 }
 
 TEST(OwnComparators, SortArraysExactlyAsTheSameComparatorCalledAtEveryComparison) {
-  const ArrayCase cases[] = {
-      {"DefaultCompareInt", DefaultCompareInt, ForwardInt, 4},
-      {"AscendingCompareInt", AscendingCompareInt, ForwardAscendingInt, 4},
-      {"DefaultCompareShort", DefaultCompareShort, ForwardShort, 2},
-  };
   std::mt19937 random(13);
-  for (const ArrayCase& c : cases) {
+  for (const ForwardedComparator& c : ForwardedArrayComparators) {
     const std::int64_t fullRange = c.keyBytes == 2 ? 65535 : std::int64_t{UINT32_MAX};
     for (int count : {0, 1, 2, 3, 256, 257, 4097, 70000}) {
       for (std::int64_t range : {std::int64_t{2}, std::int64_t{100}, fullRange}) {
