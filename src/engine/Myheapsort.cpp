@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Myheapsort.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,11 +13,13 @@
 #include "engine/core/HeapNodes.h"
 #include "engine/core/IndexHeap.h"
 #include "engine/core/MemoryTuning.h"
+#include "engine/core/TwoHeaps.h"
 #include "vcl/Application.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Exception.h"
 #include "vcl/StatusBar.h"
 #include "vcl/text/StringList.h"
+#include "vcl/text/TwoThreads.h"
 
 namespace {
 
@@ -120,19 +123,33 @@ struct ListExchange {
 };
 
 // Filling a million keyed slots takes about a tenth of a second (ten million text keys: one
-// second), longer than the window may go without answering.
-constexpr std::size_t SlotsFilledAsideFrom = std::size_t{1} << 20;
+// second), longer than the window may go without answering; so does taking ten million text
+// nodes from two runs into one order.
+constexpr std::size_t SlotsWorkedAsideFrom = std::size_t{1} << 20;
 
-// Runs fill, which fills count keyed slots. Before the first report, so the window would not
-// answer meanwhile: with progress shown, the keys are read beside it, as the window goes on
-// painting.
-template <class Fill>
-void FillSlots(std::size_t count, TStatusPanel* panel, const Fill& fill) {
-  if (panel != nullptr && count >= SlotsFilledAsideFrom) {
-    AwaitBesideWindow(fill);
+// Runs work, a step of pure data work over count slots that makes no report. With progress shown
+// and from SlotsWorkedAsideFrom slots on, beside the window, which goes on painting meanwhile.
+template <class Work>
+void WorkSlots(std::size_t count, TStatusPanel* panel, const Work& work) {
+  if (panel != nullptr && count >= SlotsWorkedAsideFrom) {
+    AwaitBesideWindow(work);
   } else {
-    fill();
+    work();
   }
+}
+
+// From this many slots on, each core fills half of them.
+constexpr std::size_t SlotsFilledInHalvesFrom = std::size_t{1} << 16;
+
+// Fills count keyed slots by fillRange(begin, end), which fills slots [begin, end) and may run
+// on two threads at once for two ranges. Before the first report, as WorkSlots runs work.
+template <class FillRange>
+void FillSlots(std::size_t count, TStatusPanel* panel, const FillRange& fillRange) {
+  WorkSlots(count, panel, [count, &fillRange] {
+    if (count < SlotsFilledInHalvesFrom) return fillRange(std::size_t{0}, count);
+    const std::size_t half = count / 2;
+    RunOnTwoThreads([&] { fillRange(std::size_t{0}, half); }, [&] { fillRange(half, count); });
+  });
 }
 
 // The report function of a sort of count elements.
@@ -163,14 +180,38 @@ constexpr std::size_t RankLeadingSlots =
 constexpr std::size_t TextLeadingSlots =
     index_heap::DaryHeap<TextNode, TextArity, const RankOutranks>::LeadingSlots;
 
-// Phase 3 when the ranks decide the bytes: writes the values of ascendingRanks, the highest rank
-// first, over the count elements of Value at data.
+// From this many nodes on, the keyed paths sort in two heaps on two threads.
+constexpr std::size_t SortedInHalvesFrom = std::size_t{1} << 16;
+
+// Phases 1 and 2 of a keyed path over the count nodes at nodes, which end ascending in two runs,
+// [0, split) and [split, count); returns split. Two D-ary heaps on two threads from
+// SortedInHalvesFrom nodes on, when threads can be had; else one heap on this thread and split
+// is count.
+template <std::size_t D, class Node, class Outranks, class Report>
+std::size_t BuildAndDrainAscending(Node* nodes, std::size_t count, Outranks& outranks,
+                                   Report& report) {
+  if (count >= SortedInHalvesFrom) {
+    const std::size_t split = index_heap::HalfwaySplit<Node, D>(count);
+    if (index_heap::BuildAndDrainHalves<D>(nodes, count, split, outranks, report)) return split;
+  }
+  const auto take = [nodes, count](std::size_t i, const Node& node) {
+    nodes[count - 1 - i] = node;
+  };
+  index_heap::BuildAndDrain<D>(nodes, count, outranks, take, report);
+  return count;
+}
+
+// Phase 3 when the ranks decide the bytes: writes the values of the ranks, the highest rank
+// first, over the count elements of Value at data; the ranks lie in two ascending runs, [0,
+// split) and [split, count).
 template <class Value, class ValueOf, class Report>
-void WriteValues(void* data, const std::uint32_t* ascendingRanks, std::size_t count,
+void WriteValues(void* data, const std::uint32_t* ranks, std::size_t split, std::size_t count,
                  ValueOf valueOf, Report& report) {
   auto* const out = static_cast<std::byte*>(data);
-  const auto write = [out, ascendingRanks, count, valueOf](std::size_t i) {
-    const Value value = valueOf(ascendingRanks[count - 1 - i]);
+  const RankOutranks outranks;
+  index_heap::HighestFirst highest(ranks, split, count, outranks);
+  const auto write = [out, &highest, valueOf](std::size_t i) {
+    const Value value = valueOf(highest.Next());
     std::memcpy(out + i * sizeof value, &value, sizeof value);
   };
   index_heap::WriteInOrder(count, write, report);
@@ -281,8 +322,8 @@ void THeapSort::Sort(TStatusPanel* panel) {
   if (Keys != TNodeKeys::None) {
     // Each Sort fills the slots anew, as phase 3 leaves their memory holding its position map.
     auto* const nodes = Heap.As<PackedKeys::Node>();
-    FillSlots(count, panel, [this, nodes, count] {
-      for (std::size_t k = 0; k < count; ++k)
+    FillSlots(count, panel, [this, nodes](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k)
         nodes[k] = PackedKeys::NodeOf(RankOf(k), static_cast<int>(k));
     });
     PackedKeys ranking;
@@ -300,28 +341,25 @@ void THeapSort::Sort(TStatusPanel* panel) {
   RunPhases(ranking, indices, order, Count, exchange, panel);
 }
 
-// The ranks go through the D-ary heap, each taken rank landing in the slot the heap gives up, so
-// that the drained heap holds them ascending; phase 3 then writes their values in order over the
+// The ranks go through the D-ary heaps, each taken rank landing in the slot its heap gives up, so
+// that the drained heaps hold them ascending; phase 3 then writes their values in order over the
 // elements, no element having moved before.
 void THeapSort::SortRanks(TStatusPanel* panel) {
   const auto count = static_cast<std::size_t>(Count);
   std::uint32_t* const ranks = Heap.As<std::uint32_t>() + RankLeadingSlots;
-  FillSlots(count, panel, [this, ranks, count] {
-    for (std::size_t k = 0; k < count; ++k) ranks[k] = RankOf(k);
+  FillSlots(count, panel, [this, ranks](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) ranks[k] = RankOf(k);
   });
   const RankOutranks outranks;
-  const auto take = [ranks, count](std::size_t i, std::uint32_t rank) {
-    ranks[count - 1 - i] = rank;
-  };
   auto report = ReporterFor(panel, Count);
-  index_heap::BuildAndDrain<RankArity>(ranks, count, outranks, take, report);
+  const std::size_t split = BuildAndDrainAscending<RankArity>(ranks, count, outranks, report);
   switch (Keys) {
     case TNodeKeys::Descending32:
-      return WriteValues<std::int32_t>(Data, ranks, count, DescendingValue32, report);
+      return WriteValues<std::int32_t>(Data, ranks, split, count, DescendingValue32, report);
     case TNodeKeys::Ascending32:
-      return WriteValues<std::int32_t>(Data, ranks, count, AscendingValue32, report);
+      return WriteValues<std::int32_t>(Data, ranks, split, count, AscendingValue32, report);
     case TNodeKeys::Descending16:
-      return WriteValues<std::int16_t>(Data, ranks, count, DescendingValue16, report);
+      return WriteValues<std::int16_t>(Data, ranks, split, count, DescendingValue16, report);
     case TNodeKeys::None:
       break;
   }
@@ -349,13 +387,15 @@ void THeapSortStrings::Sort(TStatusPanel* panel) {
     return RunPhases(ranking, indices, order, Count, exchange, panel);
   }
   TextNode* const nodes = Heap.As<TextNode>() + TextLeadingSlots;
-  bool objectAttached = false;
-  FillSlots(count, panel, [this, nodes, count, &objectAttached] {
-    for (std::size_t k = 0; k < count; ++k) {
+  std::atomic<bool> objectAttached{false};
+  FillSlots(count, panel, [this, nodes, &objectAttached](std::size_t begin, std::size_t end) {
+    bool attached = false;
+    for (std::size_t k = begin; k < end; ++k) {
       const int item = static_cast<int>(k);
       nodes[k] = TextNode{List->SortKey(item), item};
-      if (List->Objects(item) != nullptr) objectAttached = true;
+      attached = attached || List->Objects(item) != nullptr;
     }
+    if (attached) objectAttached.store(true, std::memory_order_relaxed);
   });
   // Where two keys are equal, the texts decide, as DefaultCompareStrings(list, b, a) does.
   const auto compareTexts = [this](int a, int b) { return List->CompareTexts(a, b); };
@@ -364,15 +404,18 @@ void THeapSortStrings::Sort(TStatusPanel* panel) {
   // (its canonical form: bytes that formed no sequence became U+FFFD's). Unless an object tells
   // them apart, or a derived list sees the exchanges, no order among them shows, and the D-ary
   // heap may take them in any order; otherwise today's binary heap keeps today's result.
-  if (objectAttached || typeid(*List) != typeid(TStringList)) {
+  if (objectAttached.load() || typeid(*List) != typeid(TStringList)) {
     return RunPhases(ranking, nodes, order, Count, exchange, panel);
   }
   const auto outranks = [&ranking](const TextNode& a, const TextNode& b) {
     return ranking.Outranks(a, b);
   };
-  const auto take = [order](std::size_t i, const TextNode& node) { order[i] = node.element; };
   auto report = ReporterFor(panel, Count);
-  index_heap::BuildAndDrain<TextArity>(nodes, count, outranks, take, report);
+  const std::size_t split = BuildAndDrainAscending<TextArity>(nodes, count, outranks, report);
+  WorkSlots(count, panel, [nodes, split, count, order, &outranks] {
+    index_heap::HighestFirst highest(nodes, split, count, outranks);
+    for (std::size_t i = 0; i < count; ++i) order[i] = highest.Next().element;
+  });
   index_heap::ApplyOrder(static_cast<void*>(nodes), order, count, exchange, report);
 }
 

@@ -52,11 +52,11 @@ Sorted SortBytes(std::vector<unsigned char> bytes, int itemSize, THeapSortCompar
 }
 
 // The 8-ary heap's levels end after 1, 9, 73, 585, 4681 and 37449 slots; progress is reported
-// from 256 on, and again from 4096 after a gap.
+// from 256 on, and again from 4096 after a gap; from 65536 elements on, two heaps on two threads.
 TEST(KeyedLayout, NumbersComeOutAsFromTheBinaryHeap) {
-  const int counts[] = {0,    1,    2,    8,    9,     10,    72,   73,   74,
-                        256,  257,  584,  585,  586,   2305,  4096, 4097, 4680,
-                        4681, 4682, 5000, 9000, 37448, 37449, 37450};
+  const int counts[] = {0,    1,    2,     8,     9,     10,    72,    73,    74,     256,
+                        257,  584,  585,   586,   2305,  4096,  4097,  4680,  4681,   4682,
+                        5000, 9000, 37448, 37449, 37450, 65535, 65536, 65537, 100'003};
   std::mt19937 random(29);
   for (const ForwardedComparator& c :
        ForwardedArrayComparators) {  // elements as wide as their keys
@@ -132,10 +132,12 @@ std::string Lines(Shape shape, int count, bool badBytes, std::mt19937& random) {
   return text;
 }
 
-// The 4-ary heap's levels end after 1, 5, 21, 85, 341, 1365, 5461 and 21845 slots.
+// The 4-ary heap's levels end after 1, 5, 21, 85, 341, 1365, 5461 and 21845 slots; from 65536
+// lines on, two heaps on two threads.
 TEST(KeyedLayout, ListLinesComeOutAsTheSameBytesAsFromTheBinaryHeap) {
-  const int counts[] = {0,  1,   2,   4,   5,   6,    20,   21,   22,   84,   85,
-                        86, 257, 340, 341, 342, 1365, 1366, 4097, 5461, 5462, 21846};
+  const int counts[] = {0,    1,    2,    4,     5,     6,     20,    21,   22,
+                        84,   85,   86,   257,   340,   341,   342,   1365, 1366,
+                        4097, 5461, 5462, 21846, 65535, 65536, 70'001};
   std::mt19937 random(31);
   for (bool badBytes : {false, true}) {
     for (int count : counts) {

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Phases 1 and 2 of DaryHeap.h on both cores. The nodes split into two halves, each a D-ary heap
+// of its own that a thread of its own builds and drains in place, so that each half ends in
+// ascending order; the highest nodes of the two are then taken first by HighestFirst. The calling
+// thread meanwhile makes the progress reports, at IndexHeapSort's positions and in its order, as
+// the two halves' work together passes them. The heaps miss the cache at nearly every level
+// below the top, and two threads wait for memory side by side.
+// Standard library only.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "DaryHeap.h"
+#include "IndexHeap.h"
+
+namespace index_heap {
+
+// The first report position at or after i.
+constexpr std::size_t ReportPositionFrom(std::size_t i) {
+  while (!IsReportPosition(i)) i = (i | 0xFF) + 1;  // the next multiple of 256
+  return i;
+}
+
+// Where the nodes of a D-ary heap split into two heaps: about halfway, so that the second heap's
+// groups of children start on the same boundaries as the first's.
+template <class Node, std::size_t D>
+constexpr std::size_t HalfwaySplit(std::size_t count) {
+  constexpr std::size_t groupSlots = std::max<std::size_t>(
+      1, std::min(D * sizeof(Node), memory_tuning::CacheLineBytes) / sizeof(Node));
+  return count / 2 / groupSlots * groupSlots;
+}
+
+namespace two_heaps {
+
+// How far each half's work has come, told to the reporting thread. A half tells it every
+// StepsPerNotice steps, which keeps waking that thread rare beside the reports it makes.
+class Progress {
+ public:
+  static constexpr std::size_t StepsPerNotice = 1024;
+
+  struct Half {
+    std::atomic<std::size_t> built{0};  // nodes in its heap
+    std::atomic<std::size_t> taken{0};  // nodes taken from it
+    std::atomic<bool> ended{false};
+    std::exception_ptr failure;  // written by its thread before ended, read after
+  };
+
+  Half halves[2];
+  std::atomic<bool> started{false};       // both threads run: the halves may begin
+  std::atomic<bool> stop{false};          // the reports failed: the halves give up
+  std::atomic<std::uint32_t> notices{0};  // changes whenever a half tells anything
+
+  void Tell(std::atomic<std::size_t>& counter, std::size_t value) {
+    counter.store(value, std::memory_order_release);
+    Notify();
+  }
+  void End(Half& half) {
+    half.ended.store(true, std::memory_order_release);
+    Notify();
+  }
+  std::size_t Built() const { return Sum(&Half::built); }
+  std::size_t Taken() const { return Sum(&Half::taken); }
+  bool Ended() const {
+    return halves[0].ended.load(std::memory_order_acquire) &&
+           halves[1].ended.load(std::memory_order_acquire);
+  }
+
+ private:
+  void Notify() {
+    notices.fetch_add(1, std::memory_order_release);
+    notices.notify_one();
+  }
+  std::size_t Sum(std::atomic<std::size_t> Half::*counter) const {
+    return (halves[0].*counter).load(std::memory_order_acquire) +
+           (halves[1].*counter).load(std::memory_order_acquire);
+  }
+};
+
+// Builds the heap of the n nodes at heap and drains it in place, telling progress as it goes;
+// returns early once progress.stop is set.
+template <std::size_t D, class Node, class Outranks>
+void SortHalf(Node* heap, std::size_t n, Outranks& outranks, Progress& progress,
+              Progress::Half& half) {
+  const DaryHeap<Node, D, Outranks> dary(heap, outranks);
+  const auto stopped = [&progress] { return progress.stop.load(std::memory_order_relaxed); };
+  for (std::size_t i = 1; i < n; ++i) {
+    if (i % Progress::StepsPerNotice == 0) {
+      if (stopped()) return;
+      progress.Tell(half.built, i);
+    }
+    dary.SiftUp(i);
+  }
+  progress.Tell(half.built, n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i % Progress::StepsPerNotice == 0) {
+      if (stopped()) return;
+      progress.Tell(half.taken, i);
+    }
+    heap[n - 1 - i] = dary.TakeRoot(n - i);
+  }
+  progress.Tell(half.taken, n);
+}
+
+// Makes the reports of a sort of count nodes that progress has passed, in order; next is the
+// phase and position of the next report due.
+template <class Report>
+void ReportPassed(const Progress& progress, std::size_t count, Phase& phase, std::size_t& next,
+                  Report& report) {
+  if (phase == BuildPhase) {
+    const std::size_t built = progress.Built();
+    for (; next < count && next <= built; next = ReportPositionFrom(next + 1))
+      report(BuildPhase, next);
+    if (next < count) return;
+    phase = DrainPhase;
+    next = 0;
+  }
+  const std::size_t taken = progress.Taken();
+  for (; next < count && next <= taken; next = ReportPositionFrom(next + 1))
+    report(DrainPhase, next);
+}
+
+inline void Begin(Progress& progress) {
+  progress.started.store(true, std::memory_order_release);
+  progress.started.notify_all();
+}
+
+// Runs sortHalf(k) for k = 0, 1, each on a thread of its own, and reports what progress tells
+// until both have ended. When a report raises, the halves stop and the exception passes on once
+// both have ended. Returns false, having run nothing, when no thread could be started.
+template <class SortHalfOn, class Report>
+bool RunHalves(Progress& progress, std::size_t count, const SortHalfOn& sortHalf, Report& report) {
+  const auto run = [&progress, &sortHalf](int k) {
+    Progress::Half& half = progress.halves[k];
+    progress.started.wait(false, std::memory_order_acquire);
+    try {
+      if (!progress.stop.load(std::memory_order_acquire)) sortHalf(k);
+    } catch (...) {
+      half.failure = std::current_exception();
+    }
+    progress.End(half);
+  };
+  std::jthread threads[2];
+  try {
+    threads[0] = std::jthread(run, 0);
+    threads[1] = std::jthread(run, 1);
+  } catch (const std::system_error&) {
+    progress.stop.store(true, std::memory_order_release);
+    Begin(progress);  // a thread that did start ends at once, having touched nothing
+    return false;
+  }
+  Begin(progress);
+  Phase phase = BuildPhase;
+  std::size_t next = ReportPositionFrom(1);
+  try {
+    for (;;) {
+      const std::uint32_t seen = progress.notices.load(std::memory_order_acquire);
+      // Read before the counters: what the halves told before ending is then all seen.
+      const bool ended = progress.Ended();
+      ReportPassed(progress, count, phase, next, report);
+      if (ended) break;
+      progress.notices.wait(seen, std::memory_order_acquire);
+    }
+  } catch (...) {
+    progress.stop.store(true);
+    throw;  // the threads' destructors wait for them to end
+  }
+  for (std::jthread& thread : threads) thread.join();
+  for (const Progress::Half& half : progress.halves)
+    if (half.failure) std::rethrow_exception(half.failure);
+  return true;
+}
+
+}  // namespace two_heaps
+
+// Phases 1 and 2 over the count nodes at nodes (split by HalfwaySplit, 0 < split < count): two
+// D-ary heaps, nodes [0, split) and [split, count), built and drained on two threads while
+// report(phase, i) hears the progress at IndexHeapSort's positions on this one. Returns true
+// with each half in ascending order; false, having changed nothing, when no thread could be
+// started. Exceptions pass through, the halves left in no particular order.
+template <std::size_t D, class Node, class Outranks, class Report>
+bool BuildAndDrainHalves(Node* nodes, std::size_t count, std::size_t split, Outranks& outranks,
+                         Report& report) {
+  two_heaps::Progress progress;
+  const auto sortHalf = [&](int k) {
+    Node* const heap = k == 0 ? nodes : nodes + split;
+    const std::size_t n = k == 0 ? split : count - split;
+    two_heaps::SortHalf<D>(heap, n, outranks, progress, progress.halves[k]);
+  };
+  return two_heaps::RunHalves(progress, count, sortHalf, report);
+}
+
+// The nodes of two ascending runs, nodes [0, split) and [split, count), highest first. Which of
+// two nodes that rank equal comes first is left open.
+template <class Node, class Outranks>
+class HighestFirst {
+ public:
+  HighestFirst(const Node* nodes, std::size_t split, std::size_t count, Outranks& outranks)
+      : nodes_(nodes), first_(split), second_(count), split_(split), outranks_(outranks) {}
+
+  // The next node; count calls in all.
+  Node Next() {
+    if (first_ == 0) return nodes_[--second_];
+    if (second_ == split_) return nodes_[--first_];
+    const Node a = nodes_[first_ - 1];
+    const Node b = nodes_[second_ - 1];
+    // Computed, not branched to: which run wins is as good as random.
+    const bool second = outranks_(b, a);
+    first_ -= second ? 0 : 1;
+    second_ -= second ? 1 : 0;
+    return second ? b : a;
+  }
+
+ private:
+  const Node* nodes_;
+  std::size_t first_;   // the first run's nodes not yet taken: [0, first_)
+  std::size_t second_;  // the second's: [split_, second_)
+  std::size_t split_;
+  Outranks& outranks_;
+};
+
+}  // namespace index_heap

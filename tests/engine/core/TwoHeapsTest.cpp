@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Two D-ary heaps on two threads against one on one: the same nodes out, highest first, and the
+// same reports in the same order, made on the calling thread; a report that raises stops both.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/core/DaryHeap.h"
+#include "engine/core/TwoHeaps.h"
+
+namespace {
+
+using namespace index_heap;
+using Pairs = std::vector<std::pair<int, int>>;  // (phase, i)
+using Outranks = const std::greater<std::uint32_t>;
+constexpr std::size_t D = 8;
+
+struct Result {
+  std::vector<std::uint32_t> highestFirst;
+  Pairs reports;
+};
+
+// The ranks through one heap on this thread, each taken rank recorded.
+Result OneHeap(std::vector<std::uint32_t> ranks) {
+  Result result;
+  Outranks outranks;
+  auto report = [&result](int phase, std::size_t i) {
+    result.reports.emplace_back(phase, static_cast<int>(i));
+  };
+  auto take = [&result](std::size_t, std::uint32_t rank) { result.highestFirst.push_back(rank); };
+  BuildAndDrain<D>(ranks.data(), ranks.size(), outranks, take, report);
+  return result;
+}
+
+// The ranks through two heaps split at split, then taken highest first from the two runs; the
+// reports must all come on this thread, and each run must be ascending. A slow report takes as
+// long as a window's pass over its events, so that the halves run on, and end, meanwhile.
+Result TwoHeaps(std::vector<std::uint32_t> ranks, std::size_t split, bool slowReports = false) {
+  Result result;
+  Outranks outranks;
+  const std::thread::id caller = std::this_thread::get_id();
+  auto report = [&result, caller, slowReports](int phase, std::size_t i) {
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    result.reports.emplace_back(phase, static_cast<int>(i));
+    if (slowReports) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  };
+  EXPECT_TRUE(BuildAndDrainHalves<D>(ranks.data(), ranks.size(), split, outranks, report));
+  EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(split)));
+  EXPECT_TRUE(std::is_sorted(ranks.begin() + static_cast<std::ptrdiff_t>(split), ranks.end()));
+  HighestFirst highest(ranks.data(), split, ranks.size(), outranks);
+  for (std::size_t i = 0; i < ranks.size(); ++i) result.highestFirst.push_back(highest.Next());
+  return result;
+}
+
+TEST(TwoHeaps, ReportPositionsFollowTheMask) {
+  const std::pair<std::size_t, std::size_t> cases[] = {
+      {0, 0},       {1, 256},     {256, 256},   {257, 512},   {1792, 1792},
+      {1793, 4096}, {2048, 4096}, {4095, 4096}, {4097, 4352}, {6144, 8192}};
+  for (const auto& [from, expected] : cases) EXPECT_EQ(ReportPositionFrom(from), expected) << from;
+}
+
+// Counts around the report positions and the 8-ary levels; splits from none to all, the halfway
+// one included; values from all distinct to all equal.
+TEST(TwoHeaps, TakeTheSameNodesAndReportAsOneHeap) {
+  const std::size_t counts[] = {0, 1, 2, 3, 9, 73, 257, 2305, 5000, 70'001};
+  std::mt19937 random(37);
+  for (std::size_t count : counts) {
+    for (std::uint32_t range : {0u, 3u, UINT32_MAX}) {
+      std::uniform_int_distribution<std::uint32_t> draw(0, range);
+      std::vector<std::uint32_t> ranks(count);
+      for (std::uint32_t& rank : ranks) rank = draw(random);
+      const Result one = OneHeap(ranks);
+      const std::size_t splits[] = {0, count / 3, HalfwaySplit<std::uint32_t, D>(count),
+                                    count > 0 ? count - 1 : 0, count};
+      for (std::size_t split : splits) {
+        const Result two = TwoHeaps(ranks, split);
+        const std::string what = "count " + std::to_string(count) + ", range " +
+                                 std::to_string(range) + ", split " + std::to_string(split);
+        ASSERT_EQ(two.highestFirst, one.highestFirst) << what;
+        ASSERT_EQ(two.reports, one.reports) << what;
+      }
+    }
+  }
+}
+
+// The reporting thread lags behind the halves and finds them ended: the reports they passed
+// meanwhile still come, each once, in order.
+TEST(TwoHeaps, SlowReportsStillComeAllInOrder) {
+  std::mt19937 random(43);
+  for (int round = 0; round < 3; ++round) {  // the ends meet at random: give them chances
+    for (std::size_t count : {5000u, 70'001u, 300'007u}) {
+      std::vector<std::uint32_t> ranks(count);
+      for (std::uint32_t& rank : ranks) rank = static_cast<std::uint32_t>(random());
+      const Result one = OneHeap(ranks);
+      const Result two = TwoHeaps(ranks, HalfwaySplit<std::uint32_t, D>(count), true);
+      ASSERT_EQ(two.highestFirst, one.highestFirst) << count;
+      ASSERT_EQ(two.reports, one.reports) << count;
+    }
+  }
+}
+
+// Halfway, and on the 8-slot groups the first half's groups start on.
+TEST(TwoHeaps, SplitHalfwayOnAGroupsBoundary) {
+  EXPECT_EQ((HalfwaySplit<std::uint32_t, 8>(70'001)), 35'000u);
+  EXPECT_EQ((HalfwaySplit<std::uint32_t, 8>(15)), 0u);
+  EXPECT_EQ((HalfwaySplit<std::uint32_t, 8>(16)), 8u);
+}
+
+// A report that raises, in either phase, ends the sort: the exception reaches the caller once
+// both threads have stopped, and no report follows it.
+TEST(TwoHeaps, AReportThatRaisesStopsBothHalves) {
+  for (const auto& [phase, at] :
+       {std::pair{BuildPhase, 4096}, std::pair{DrainPhase, 0}, std::pair{DrainPhase, 61'440}}) {
+    std::vector<std::uint32_t> ranks(70'001);
+    std::mt19937 random(41);
+    for (std::uint32_t& rank : ranks) rank = static_cast<std::uint32_t>(random());
+    Outranks outranks;
+    Pairs reports;
+    auto report = [&reports, phase, at](int p, std::size_t i) {
+      reports.emplace_back(p, static_cast<int>(i));
+      if (p == phase && static_cast<int>(i) == at) throw std::runtime_error("stop");
+    };
+    EXPECT_THROW(BuildAndDrainHalves<D>(ranks.data(), ranks.size(), 35'000, outranks, report),
+                 std::runtime_error);
+    EXPECT_EQ(reports.back(), (std::pair<int, int>(phase, at)));
+  }
+}
+
+}  // namespace
