@@ -39,10 +39,12 @@ constexpr std::size_t HalfwaySplit(std::size_t count) {
 namespace two_heaps {
 
 // How far each half's work has come, told to the reporting thread. A half tells it every
-// StepsPerNotice steps, which keeps waking that thread rare beside the reports it makes.
+// StepsPerNotice steps: a millisecond or a few of work, after which the reports passed meanwhile
+// come one after another. Each notice wakes that thread, which on two cores takes its time from
+// the halves: 1M numbers, shown progress, 1024 steps 57.9 ms, 4096 52.7 ms, 16384 50.2 ms.
 class Progress {
  public:
-  static constexpr std::size_t StepsPerNotice = 1024;
+  static constexpr std::size_t StepsPerNotice = 16384;
 
   struct Half {
     std::atomic<std::size_t> built{0};  // nodes in its heap
