@@ -6,7 +6,8 @@
 // keys kept beside the indices, against "make_heap+sort_heap+inlined", the standard heap sort
 // with the comparison inlined. Each benchmark has a twin under "calls/" that counts its
 // comparator calls in one untimed pass and reports them divided by log2(n!), the average least
-// any comparison sort needs (the engine's own comparators count nothing).
+// any comparison sort needs (the engine's own comparators count nothing). Times are wall times:
+// with its own comparators the engine sorts on two threads from 65536 elements on.
 // Run: build/benchmarks/heapsort_benchmark (scripts/bench runs it and writes docs/BENCHMARKS.md)
 #include <benchmark/benchmark.h>
 
@@ -346,7 +347,7 @@ template <class Timed, class... Args>
 void RegisterTimed(const std::string& name, const Sizes& sizes, Timed timed, Args... args) {
   auto* timing = benchmark::RegisterBenchmark(name.c_str(), timed, args...);
   for (std::int64_t size : sizes) timing->Arg(size);
-  timing->Unit(benchmark::kMillisecond);
+  timing->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 // Registers the timed benchmark as "name/count" and its call count as "calls/name/count", which
@@ -360,7 +361,7 @@ void Register(const std::string& name, const Sizes& sizes, Timed timed, Counted 
     timing->Arg(size);
     counting->Arg(size);
   }
-  timing->Unit(benchmark::kMillisecond);
+  timing->Unit(benchmark::kMillisecond)->UseRealTime();
   counting->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 

@@ -167,7 +167,7 @@ def run_gbench(binary, out_json, pattern, repetitions):
             log(f"{row['run_name']}: {row.get('error_message')}")
     for row in rows:
         if row.get("aggregate_name") == "cv" and row["run_name"] in medians:
-            medians[row["run_name"]]["cv"] = row["cpu_time"]
+            medians[row["run_name"]]["cv"] = row["real_time"]
     return medians
 
 
@@ -423,9 +423,9 @@ def figures(runs, pastes, edits, line, burst, engine, panel, watched):
         heap = engine.get(f"{family}/make_heap+sort_heap/{n}")
         inlined = engine.get(f"{family}/make_heap+sort_heap+inlined/{n}")
         if contender == "HeapSortArray" and heap:
-            out[f"engine/{family}/{n}/vs_heap"] = row["cpu_time"] / heap["cpu_time"]
+            out[f"engine/{family}/{n}/vs_heap"] = row["real_time"] / heap["real_time"]
         if contender == "HeapSortArray+own" and inlined:
-            out[f"engine/{family}/{n}/own_vs_inlined_heap"] = row["cpu_time"] / inlined["cpu_time"]
+            out[f"engine/{family}/{n}/own_vs_inlined_heap"] = row["real_time"] / inlined["real_time"]
     return out
 
 
@@ -494,13 +494,13 @@ def steps_table(figs, config):
 
 
 def engine_table(engine):
-    rows = ["| Benchmark | n | CPU ms (median) | CV % | Comparator calls ÷ log2(n!) |",
+    rows = ["| Benchmark | n | Wall ms (median) | CV % | Comparator calls ÷ log2(n!) |",
             "| --- | --- | --- | --- | --- |"]
     timed_names = [name.rsplit("/", 1) for name in engine if not name.startswith("calls/")]
     for benchmark, n in sorted(timed_names, key=lambda name: (name[0], int(name[1]))):
         row = engine[f"{benchmark}/{n}"]
         calls = engine.get(f"calls/{benchmark}/{n}", {}).get("calls_per_log2_n_factorial")
-        rows.append(f"| {benchmark} | {int(n):,} | {fmt(row['cpu_time'])} | "
+        rows.append(f"| {benchmark} | {int(n):,} | {fmt(row['real_time'])} | "
                     f"{fmt(row['cv'] * 100 if 'cv' in row else None)} | {fmt(calls)} |")
     return "\n".join(rows)
 
