@@ -118,20 +118,22 @@ TEST(TwoHeaps, SplitHalfwayOnAGroupsBoundary) {
 // A report that raises, in either phase, ends the sort: the exception reaches the caller once
 // both threads have stopped, and no report follows it.
 TEST(TwoHeaps, AReportThatRaisesStopsBothHalves) {
-  for (const auto& [phase, at] :
+  for (const auto& stopAt :
        {std::pair{BuildPhase, 4096}, std::pair{DrainPhase, 0}, std::pair{DrainPhase, 61'440}}) {
     std::vector<std::uint32_t> ranks(70'001);
     std::mt19937 random(41);
     for (std::uint32_t& rank : ranks) rank = static_cast<std::uint32_t>(random());
     Outranks outranks;
     Pairs reports;
-    auto report = [&reports, phase, at](int p, std::size_t i) {
+    auto report = [&reports, stopAt](int p, std::size_t i) {
       reports.emplace_back(p, static_cast<int>(i));
-      if (p == phase && static_cast<int>(i) == at) throw std::runtime_error("stop");
+      if (p == stopAt.first && static_cast<int>(i) == stopAt.second) {
+        throw std::runtime_error("stop");
+      }
     };
     EXPECT_THROW(BuildAndDrainHalves<D>(ranks.data(), ranks.size(), 35'000, outranks, report),
                  std::runtime_error);
-    EXPECT_EQ(reports.back(), (std::pair<int, int>(phase, at)));
+    EXPECT_EQ(reports.back(), (std::pair<int, int>(stopAt)));
   }
 }
 
