@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Myheapsort.h"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <numeric>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/core/DaryHeap.h"
@@ -28,8 +33,9 @@ using index_heap::PackedKeys;
 using index_heap::TextKeys;
 using index_heap::TextNode;
 
-// Phase, Count and position, as in "2:  5000    256".
-constexpr char ProgressFormat[] = "%d:%6d %6d";
+// The fields of a progress text: phase, Count and position, the last two right-aligned in six
+// columns (wider numbers widen their field), as printf's "%d:%6d %6d" writes them: "2:  5000 256".
+constexpr int ProgressColumns = 6;
 
 // The value of type T stored at the start of element k; reads sizeof(T) bytes.
 template <class T>
@@ -91,12 +97,32 @@ int ListCount(const TStringList* list) {
   return list->Count();
 }
 
+// Writes value's decimal digits at out, right-aligned in width columns, and returns the end.
+char16_t* WriteNumber(char16_t* out, int value, int width) {
+  char digits[std::numeric_limits<int>::digits10 + 2];  // and a sign
+  const auto end = std::to_chars(digits, std::end(digits), value).ptr;
+  const auto length = static_cast<int>(end - digits);
+  for (int k = length; k < width; ++k) *out++ = u' ';
+  return std::copy(digits, end, out);
+}
+
+// The progress text of phase, count and position i. Made straight as UTF-16, without printf's
+// parsing or a narrow copy: a sort of ten million elements shows some 55,000 of them.
+UnicodeString ProgressText(int phase, int count, int i) {
+  char16_t text[3 * (std::numeric_limits<int>::digits10 + 2) + 2];
+  char16_t* out = WriteNumber(text, phase, 0);
+  *out++ = u':';
+  out = WriteNumber(out, count, ProgressColumns);
+  *out++ = u' ';
+  out = WriteNumber(out, i, ProgressColumns);
+  return UnicodeString(std::u16string_view(text, static_cast<std::size_t>(out - text)));
+}
+
 // Shows "phase:count i" in panel and lets the window process its pending messages. Does nothing
 // without a panel.
 void ShowProgress(TStatusPanel* panel, int phase, int count, std::size_t i) {
   if (panel == nullptr) return;
-  panel->SetText(
-      UnicodeString(AnsiString::Format(ProgressFormat, phase, count, static_cast<int>(i))));
+  panel->SetText(ProgressText(phase, count, static_cast<int>(i)));
   Application->ProcessMessages();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -140,6 +141,10 @@ TEST_P(KeyedSortProgress, ReadsTheKeysOfAMillionElementsWhileTheWindowAnswers) {
   ASSERT_TRUE(GetParam().sort(Count, &panel));
   ASSERT_FALSE(probe.Seen().empty());
   EXPECT_TRUE(probe.Seen().front().IsEmpty()) << "no pump before the first report";
+  // A count wider than its six columns widens its field; the position is still padded.
+  EXPECT_NE(std::find(probe.Seen().begin(), probe.Seen().end(), UnicodeString(u"1:1048576    256")),
+            probe.Seen().end());
+  EXPECT_EQ(panel.Text(), UnicodeString(u"3:1048576 1046272"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sorters, KeyedSortProgress,
