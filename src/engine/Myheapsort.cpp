@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <string_view>
 #include <typeinfo>
 
@@ -243,6 +244,29 @@ void WriteValues(void* data, const std::uint32_t* ranks, std::size_t split, std:
   index_heap::WriteInOrder(count, write, report);
 }
 
+// Phase 3 of a plain list whose exchanges no caller can see (see THeapSortStrings::Sort): the
+// items are gathered in their new order into room, which has space for count nodes of Node,
+// between the reports at phase 3's positions, then become the list's all at once. Reading them
+// in order of output, ahead of their use, leaves each cache miss to overlap the others, where
+// exchanges follow the permutation's cycles one miss after the other. A report that raises
+// leaves the list as it was.
+template <class Node, class Report>
+void GatherInOrder(TStringList& list, Node* room, const int* order, std::size_t count,
+                   TStatusPanel* panel, Report& report) {
+  static_assert(sizeof(Node) >= sizeof(TStringList::Item) &&
+                alignof(Node) >= alignof(TStringList::Item));
+  if (count < 2) return;  // no step, as phase 3 has none
+  const std::span items(::new (static_cast<void*>(room)) TStringList::Item[count], count);
+  const std::span positions(order, count);
+  for (std::size_t begin = 0; begin < count;) {
+    if (begin + 1 < count) report(index_heap::ApplyPhase, begin);
+    const std::size_t end = std::min(index_heap::ReportPositionFrom(begin + 1), count);
+    list.GatherItems(positions, begin, end, items);
+    begin = end;
+  }
+  WorkSlots(count, panel, [&list, items] { list.TakeGatheredItems(items); });
+}
+
 // Runs sort as the run functions do: 1 once it has ended, 0 when anything failed.
 template <class Sort>
 int OneOrZero(Sort sort) noexcept {
@@ -442,7 +466,7 @@ void THeapSortStrings::Sort(TStatusPanel* panel) {
     index_heap::HighestFirst highest(nodes, split, count, outranks);
     for (std::size_t i = 0; i < count; ++i) order[i] = highest.Next().element;
   });
-  index_heap::ApplyOrder(static_cast<void*>(nodes), order, count, exchange, report);
+  GatherInOrder(*List, nodes, order, count, panel, report);
 }
 
 int HeapSortArray(void* data, int itemSize, int count, THeapSortCompare compare,

@@ -61,6 +61,21 @@ class TStringList : public TStrings {
   // Swaps two items, text and object; raises Exception for an index outside 0 ... Count() - 1.
   virtual void Exchange(int index1, int index2);
 
+  // Where a list without objects keeps an item's text: room for rearranging many items at once.
+  struct Item {
+    std::size_t offset;  // into the list's bytes
+    std::size_t length;
+  };
+  // Rearranging a list without objects in two steps, for many items: GatherItems writes items
+  // [begin, end) of the new order into room, item k of it being the item now at order[k]; once
+  // every one of the Count() items has been so written, TakeGatheredItems makes room's items the
+  // list's. order must hold each index 0 ... Count() - 1 once (an index outside raises, a repeat is
+  // not looked for). Both raise Exception when objects are attached, or room or order is not
+  // Count() long; the list is unchanged until TakeGatheredItems.
+  void GatherItems(std::span<const int> order, std::size_t begin, std::size_t end,
+                   std::span<Item> room) const;
+  void TakeGatheredItems(std::span<const Item> room);
+
   // The bytes of item index in place, in the canonical form: AppendUtf8 of Strings(index) gives
   // them. Valid until the list next changes. Raises Exception for an index outside
   // 0 ... Count() - 1.
@@ -82,11 +97,6 @@ class TStringList : public TStrings {
   std::uint64_t SortKey(int index) const;
 
  private:
-  struct Item {
-    std::size_t offset;  // into bytes_
-    std::size_t length;
-  };
-
   // Appends the lines of text (UTF-8, split as SetUtf8Text splits it) in the canonical form to
   // bytes, and an item for each, its offset counted from the start of bytes, to items.
   static void AppendLines(std::string_view text, std::string& bytes, std::vector<Item>& items);
@@ -99,6 +109,7 @@ class TStringList : public TStrings {
   void Adopt(std::string&& bytes, std::vector<Item>&& items) noexcept;
 
   const Item& At(int index) const;
+  void RequireGatherable(std::size_t orderSize, std::size_t roomSize) const;
   std::string_view ViewOf(const Item& item) const {
     return {bytes_.data() + item.offset, item.length};
   }

@@ -91,6 +91,48 @@ TEST(StringListExchange, RaisesOutsideTheListAndChangesNothing) {
   EXPECT_THROW(list.Objects(-1), Exception);
 }
 
+// Gathered in two pieces, as the sorter gathers between its reports; nothing changes before the
+// gathered items are taken, and then the list reads as the order says, its bytes read in place.
+TEST(StringListGather, RearrangesByTheOrderOnceTaken) {
+  TStringList list;
+  for (const char16_t* line : {u"d", u"a", u"\u00e9c", u"", u"b"}) list.Add(line);
+  const std::vector<int> order = {3, 1, 4, 2, 0};
+  std::vector<TStringList::Item> room(order.size());
+  list.GatherItems(order, 0, 2, room);
+  list.GatherItems(order, 2, 99, room);  // an end past the list stops at its end
+  EXPECT_EQ(Items(list), (std::vector<UnicodeString>{u"d", u"a", u"\u00e9c", u"", u"b"}));
+  list.TakeGatheredItems(room);
+  EXPECT_EQ(Items(list), (std::vector<UnicodeString>{u"", u"a", u"b", u"\u00e9c", u"d"}));
+  EXPECT_EQ(list.Utf8View(3),
+            "\xc3\xa9"
+            "c");
+  EXPECT_GT(list.CompareTexts(3, 4), 0);
+}
+
+// What cannot be gathered raises and leaves the list as it was: objects attached, an order or a
+// room of another length, an index outside the list.
+TEST(StringListGather, RaisesForWhatCannotBeGathered) {
+  TStringList list;
+  list.Add(u"a");
+  list.Add(u"b");
+  std::vector<TStringList::Item> room(2);
+  std::vector<TStringList::Item> shortRoom(1);
+  EXPECT_THROW(list.GatherItems(std::vector<int>{1}, 0, 1, room), Exception);
+  EXPECT_THROW(list.GatherItems(std::vector<int>{1, 0}, 0, 2, shortRoom), Exception);
+  EXPECT_THROW(list.TakeGatheredItems(shortRoom), Exception);
+  for (int outside : {-1, 2}) {
+    EXPECT_THROW(list.GatherItems(std::vector<int>{0, outside}, 0, 2, room), Exception) << outside;
+  }
+  TObject object;
+  TStringList withObject;
+  withObject.AddObject(u"a", &object);
+  withObject.Add(u"b");
+  EXPECT_THROW(withObject.GatherItems(std::vector<int>{1, 0}, 0, 2, room), Exception);
+  EXPECT_THROW(withObject.TakeGatheredItems(room), Exception);
+  EXPECT_EQ(Items(list), (std::vector<UnicodeString>{u"a", u"b"}));
+  EXPECT_EQ(Items(withObject), (std::vector<UnicodeString>{u"a", u"b"}));
+}
+
 int Sign(int value) {
   return (value > 0) - (value < 0);
 }
