@@ -598,9 +598,10 @@ def figures_section(facts, figs, config, compare_text):
     paste_lines = config["paste_lines"]
     o3 = (f"\n### -O3 against -O2 (compare.py: medians' relative change)\n\n"
           f"```\n{compare_text}\n```\n" if compare_text else "")
+    cpus = len(os.sched_getaffinity(0))  # those the run may use, as under taskset
     return f"""{BEGIN}
 Run by `scripts/bench{' --quick' if facts['quick'] else ''}` on {facts['date']} from commit
-{revision}, in {facts['minutes']:.1f} minutes, on {os.cpu_count()} × {facts['cpu']}, load average
+{revision}, in {facts['minutes']:.1f} minutes, on {cpus} × {facts['cpu']}, load average
 {facts['load_start']} at the start and {facts['load_end']} at the end. Build flags
 `{build_flags(facts['build'])}`; Qt {version('libqt6core6')}, Google Benchmark
 {version('libbenchmark-dev')}, GNU coreutils {version('coreutils')}, vim {version('vim')};
