@@ -210,8 +210,8 @@ constexpr std::size_t TextLeadingSlots =
 // From this many nodes on, the keyed paths sort in two heaps on two threads.
 constexpr std::size_t SortedInHalvesFrom = std::size_t{1} << 16;
 
-// Phases 1 and 2 of a keyed path over the count nodes at nodes, which end ascending in two runs,
-// [0, split) and [split, count); returns split. Two D-ary heaps on two threads from
+// Phases 1 and 2 of the list's keyed path over the count nodes at nodes, which end ascending in
+// two runs, [0, split) and [split, count); returns split. Two D-ary heaps on two threads from
 // SortedInHalvesFrom nodes on, when threads can be had; else one heap on this thread and split
 // is count.
 template <std::size_t D, class Node, class Outranks, class Report>
@@ -228,19 +228,36 @@ std::size_t BuildAndDrainAscending(Node* nodes, std::size_t count, Outranks& out
   return count;
 }
 
-// Phase 3 when the ranks decide the bytes: writes the values of the ranks, the highest rank
-// first, over the count elements of Value at data; the ranks lie in two ascending runs, [0,
-// split) and [split, count).
+// Phases 1 to 3 when the ranks decide the bytes (see THeapSort::KeysAreElements): the count ranks
+// go through the D-ary heaps, then their values are written over the count elements of Value at
+// data, the highest rank first, no element having moved before. On two heaps the first one's
+// thread writes them, beside the reports.
 template <class Value, class ValueOf, class Report>
-void WriteValues(void* data, const std::uint32_t* ranks, std::size_t split, std::size_t count,
-                 ValueOf valueOf, Report& report) {
+void SortRanksAndWrite(void* data, std::uint32_t* ranks, std::size_t count, ValueOf valueOf,
+                       Report& report) {
   auto* const out = static_cast<std::byte*>(data);
-  const RankOutranks outranks;
-  index_heap::HighestFirst highest(ranks, split, count, outranks);
-  const auto write = [out, &highest, valueOf](std::size_t i) {
-    const Value value = valueOf(highest.Next());
+  const auto writeValue = [out, valueOf](std::size_t i, std::uint32_t rank) {
+    const Value value = valueOf(rank);
     std::memcpy(out + i * sizeof value, &value, sizeof value);
   };
+  const RankOutranks outranks;
+  if (count >= SortedInHalvesFrom) {
+    const std::size_t split = index_heap::HalfwaySplit<std::uint32_t, RankArity>(count);
+    index_heap::HighestFirst highest(ranks, split, count, outranks);
+    const auto writeRange = [&highest, &writeValue](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) writeValue(i, highest.Next());
+    };
+    if (index_heap::SortAndWriteHalves<RankArity>(ranks, count, split, outranks, report,
+                                                  writeRange)) {
+      return;
+    }
+  }
+  const auto take = [ranks, count](std::size_t i, std::uint32_t rank) {
+    ranks[count - 1 - i] = rank;
+  };
+  index_heap::BuildAndDrain<RankArity>(ranks, count, outranks, take, report);
+  index_heap::HighestFirst highest(ranks, count, count, outranks);
+  const auto write = [&highest, &writeValue](std::size_t i) { writeValue(i, highest.Next()); };
   index_heap::WriteInOrder(count, write, report);
 }
 
@@ -391,25 +408,21 @@ void THeapSort::Sort(TStatusPanel* panel) {
   RunPhases(ranking, indices, order, Count, exchange, panel);
 }
 
-// The ranks go through the D-ary heaps, each taken rank landing in the slot its heap gives up, so
-// that the drained heaps hold them ascending; phase 3 then writes their values in order over the
-// elements, no element having moved before.
+// The keys become ranks, which SortRanksAndWrite sorts and writes back as values.
 void THeapSort::SortRanks(TStatusPanel* panel) {
   const auto count = static_cast<std::size_t>(Count);
   std::uint32_t* const ranks = Heap.As<std::uint32_t>() + RankLeadingSlots;
   FillSlots(count, panel, [this, ranks](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) ranks[k] = RankOf(k);
   });
-  const RankOutranks outranks;
   auto report = ReporterFor(panel, Count);
-  const std::size_t split = BuildAndDrainAscending<RankArity>(ranks, count, outranks, report);
   switch (Keys) {
     case TNodeKeys::Descending32:
-      return WriteValues<std::int32_t>(Data, ranks, split, count, DescendingValue32, report);
+      return SortRanksAndWrite<std::int32_t>(Data, ranks, count, DescendingValue32, report);
     case TNodeKeys::Ascending32:
-      return WriteValues<std::int32_t>(Data, ranks, split, count, AscendingValue32, report);
+      return SortRanksAndWrite<std::int32_t>(Data, ranks, count, AscendingValue32, report);
     case TNodeKeys::Descending16:
-      return WriteValues<std::int16_t>(Data, ranks, split, count, DescendingValue16, report);
+      return SortRanksAndWrite<std::int16_t>(Data, ranks, count, DescendingValue16, report);
     case TNodeKeys::None:
       break;
   }

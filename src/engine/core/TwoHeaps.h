@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Phases 1 and 2 of DaryHeap.h on both cores. The nodes split into two halves, each a D-ary heap
 // of its own that a thread of its own builds and drains in place, so that each half ends in
-// ascending order; the highest nodes of the two are then taken first by HighestFirst. The calling
+// ascending order; the highest nodes of the two are then taken first by HighestFirst, by the
+// caller or, for results written in order, by the first half's thread as phase 3. The calling
 // thread meanwhile makes the progress reports, at IndexHeapSort's positions and in its order, as
-// the two halves' work together passes them. The heaps miss the cache at nearly every level
-// below the top, and two threads wait for memory side by side.
+// the halves' work together passes them. The heaps miss the cache at nearly every level below the
+// top, and two threads wait for memory side by side; the reports, with the window's pass over its
+// events at each, stay off the threads that sort and write.
 // Standard library only.
 #pragma once
 
@@ -54,6 +56,8 @@ class Progress {
   };
 
   Half halves[2];
+  std::atomic<std::size_t> written{0};    // output positions written in phase 3, if it runs here
+  bool writes = false;                    // phase 3 runs here; set before the threads start
   std::atomic<bool> started{false};       // both threads run: the halves may begin
   std::atomic<bool> stop{false};          // the reports failed: the halves give up
   std::atomic<std::uint32_t> notices{0};  // changes whenever a half tells anything
@@ -66,6 +70,17 @@ class Progress {
     half.ended.store(true, std::memory_order_release);
     Notify();
   }
+  // Phase 3 begins when the reports reach it, not when the halves do: a report of phase 1 or 2
+  // that raises must find the output unwritten. Once open, the writing completes.
+  void OpenWriting() { SetWriting(Open); }
+  // The sort ends before phase 3: no writing begins.
+  void CancelWriting() { SetWriting(Cancelled); }
+  // Waits until the writing opens or is cancelled; true when it opened.
+  bool AwaitWriting() {
+    writing_.wait(Closed, std::memory_order_acquire);
+    return writing_.load(std::memory_order_acquire) == Open;
+  }
+  std::size_t Written() const { return written.load(std::memory_order_acquire); }
   std::size_t Built() const { return Sum(&Half::built); }
   std::size_t Taken() const { return Sum(&Half::taken); }
   bool Ended() const {
@@ -74,6 +89,13 @@ class Progress {
   }
 
  private:
+  enum Writing { Closed, Open, Cancelled };
+
+  void SetWriting(Writing state) {
+    int closed = Closed;
+    writing_.compare_exchange_strong(closed, state, std::memory_order_acq_rel);
+    writing_.notify_all();
+  }
   void Notify() {
     notices.fetch_add(1, std::memory_order_release);
     notices.notify_one();
@@ -82,6 +104,8 @@ class Progress {
     return (halves[0].*counter).load(std::memory_order_acquire) +
            (halves[1].*counter).load(std::memory_order_acquire);
   }
+
+  std::atomic<int> writing_{Closed};
 };
 
 // Builds the heap of the n nodes at heap and drains it in place, telling progress as it goes;
@@ -109,10 +133,24 @@ void SortHalf(Node* heap, std::size_t n, Outranks& outranks, Progress& progress,
   progress.Tell(half.taken, n);
 }
 
+// Phase 3 on the first half's thread: once the reports have reached it, calls
+// writeRange(begin, end) for consecutive ranges that cover output positions 0 ... count - 1 in
+// order, telling progress after each. Nothing is written when the sort ended before; once begun,
+// the writing completes whatever the reports do, as output positions are written over the input.
+template <class WriteRange>
+void WriteOncePhase3Begins(Progress& progress, std::size_t count, WriteRange& writeRange) {
+  if (!progress.AwaitWriting()) return;
+  for (std::size_t begin = 0; begin < count; begin += Progress::StepsPerNotice) {
+    const std::size_t end = std::min(begin + Progress::StepsPerNotice, count);
+    writeRange(begin, end);
+    progress.Tell(progress.written, end);
+  }
+}
+
 // Makes the reports of a sort of count nodes that progress has passed, in order; next is the
 // phase and position of the next report due.
 template <class Report>
-void ReportPassed(const Progress& progress, std::size_t count, Phase& phase, std::size_t& next,
+void ReportPassed(Progress& progress, std::size_t count, Phase& phase, std::size_t& next,
                   Report& report) {
   if (phase == BuildPhase) {
     const std::size_t built = progress.Built();
@@ -122,9 +160,19 @@ void ReportPassed(const Progress& progress, std::size_t count, Phase& phase, std
     phase = DrainPhase;
     next = 0;
   }
-  const std::size_t taken = progress.Taken();
-  for (; next < count && next <= taken; next = ReportPositionFrom(next + 1))
-    report(DrainPhase, next);
+  if (phase == DrainPhase) {
+    const std::size_t taken = progress.Taken();
+    for (; next < count && next <= taken; next = ReportPositionFrom(next + 1))
+      report(DrainPhase, next);
+    if (next < count || !progress.writes) return;
+    phase = ApplyPhase;
+    next = 0;
+    progress.OpenWriting();
+  }
+  // Phase 3 reports before each of its count - 1 steps, as WriteInOrder does.
+  const std::size_t written = progress.Written();
+  for (; next + 1 < count && next <= written; next = ReportPositionFrom(next + 1))
+    report(ApplyPhase, next);
 }
 
 inline void Begin(Progress& progress) {
@@ -144,6 +192,7 @@ bool RunHalves(Progress& progress, std::size_t count, const SortHalfOn& sortHalf
       if (!progress.stop.load(std::memory_order_acquire)) sortHalf(k);
     } catch (...) {
       half.failure = std::current_exception();
+      progress.CancelWriting();
     }
     progress.End(half);
   };
@@ -153,6 +202,7 @@ bool RunHalves(Progress& progress, std::size_t count, const SortHalfOn& sortHalf
     threads[1] = std::jthread(run, 1);
   } catch (const std::system_error&) {
     progress.stop.store(true, std::memory_order_release);
+    progress.CancelWriting();
     Begin(progress);  // a thread that did start ends at once, having touched nothing
     return false;
   }
@@ -170,12 +220,32 @@ bool RunHalves(Progress& progress, std::size_t count, const SortHalfOn& sortHalf
     }
   } catch (...) {
     progress.stop.store(true);
+    progress.CancelWriting();
     throw;  // the threads' destructors wait for them to end
   }
   for (std::jthread& thread : threads) thread.join();
   for (const Progress::Half& half : progress.halves)
     if (half.failure) std::rethrow_exception(half.failure);
   return true;
+}
+
+}  // namespace two_heaps
+
+namespace two_heaps {
+
+// BuildAndDrainHalves, with phase 3 by writeRange when it is not null.
+template <std::size_t D, class Node, class Outranks, class Report, class WriteRange>
+bool SortHalves(Node* nodes, std::size_t count, std::size_t split, Outranks& outranks,
+                Report& report, WriteRange* writeRange) {
+  Progress progress;
+  progress.writes = writeRange != nullptr;
+  const auto sortHalf = [&](int k) {
+    Node* const heap = k == 0 ? nodes : nodes + split;
+    const std::size_t n = k == 0 ? split : count - split;
+    SortHalf<D>(heap, n, outranks, progress, progress.halves[k]);
+    if (k == 0 && writeRange != nullptr) WriteOncePhase3Begins(progress, count, *writeRange);
+  };
+  return RunHalves(progress, count, sortHalf, report);
 }
 
 }  // namespace two_heaps
@@ -188,13 +258,21 @@ bool RunHalves(Progress& progress, std::size_t count, const SortHalfOn& sortHalf
 template <std::size_t D, class Node, class Outranks, class Report>
 bool BuildAndDrainHalves(Node* nodes, std::size_t count, std::size_t split, Outranks& outranks,
                          Report& report) {
-  two_heaps::Progress progress;
-  const auto sortHalf = [&](int k) {
-    Node* const heap = k == 0 ? nodes : nodes + split;
-    const std::size_t n = k == 0 ? split : count - split;
-    two_heaps::SortHalf<D>(heap, n, outranks, progress, progress.halves[k]);
-  };
-  return two_heaps::RunHalves(progress, count, sortHalf, report);
+  const auto noWrite = [](std::size_t, std::size_t) {};
+  return two_heaps::SortHalves<D>(nodes, count, split, outranks, report,
+                                  static_cast<const decltype(noWrite)*>(nullptr));
+}
+
+// BuildAndDrainHalves, then phase 3 for results written in order, on the first half's thread:
+// writeRange(begin, end) writes output positions [begin, end), called for consecutive ranges from
+// 0 to count, while report hears phase 3's positions as WriteInOrder's report does. A report that
+// raises in phase 1 or 2 leaves the output unwritten; once the writing has begun it completes,
+// and the exception passes on after it. Returns false, having changed nothing, when no thread
+// could be started.
+template <std::size_t D, class Node, class Outranks, class Report, class WriteRange>
+bool SortAndWriteHalves(Node* nodes, std::size_t count, std::size_t split, Outranks& outranks,
+                        Report& report, WriteRange& writeRange) {
+  return two_heaps::SortHalves<D>(nodes, count, split, outranks, report, &writeRange);
 }
 
 // The nodes of two ascending runs, nodes [0, split) and [split, count), highest first. Which of

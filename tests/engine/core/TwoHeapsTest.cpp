@@ -61,6 +61,92 @@ Result TwoHeaps(std::vector<std::uint32_t> ranks, std::size_t split, bool slowRe
   return result;
 }
 
+// The ranks through one heap, then written highest first by WriteInOrder: phase 3 on this thread.
+Result OneHeapWritten(std::vector<std::uint32_t> ranks) {
+  Result result;
+  Outranks outranks;
+  auto report = [&result](int phase, std::size_t i) {
+    result.reports.emplace_back(phase, static_cast<int>(i));
+  };
+  auto take = [&ranks](std::size_t i, std::uint32_t rank) { ranks[ranks.size() - 1 - i] = rank; };
+  BuildAndDrain<D>(ranks.data(), ranks.size(), outranks, take, report);
+  HighestFirst highest(ranks.data(), ranks.size(), ranks.size(), outranks);
+  result.highestFirst.resize(ranks.size());
+  auto write = [&](std::size_t i) { result.highestFirst[i] = highest.Next(); };
+  WriteInOrder(ranks.size(), write, report);
+  return result;
+}
+
+// The ranks through two heaps, written by the first one's thread; the reports come on this
+// thread, each slowed down as a window's pass over its events would when slowReports, and the
+// report of failAt, if any, raises.
+Result TwoHeapsWritten(std::vector<std::uint32_t> ranks, bool slowReports,
+                       std::pair<int, int> failAt = {0, 0}) {
+  Result result;
+  Outranks outranks;
+  const std::thread::id caller = std::this_thread::get_id();
+  auto report = [&result, caller, slowReports, failAt](int phase, std::size_t i) {
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    result.reports.emplace_back(phase, static_cast<int>(i));
+    if (slowReports) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (result.reports.back() == failAt) throw std::runtime_error("stop");
+  };
+  const std::size_t split = HalfwaySplit<std::uint32_t, D>(ranks.size());
+  HighestFirst highest(ranks.data(), split, ranks.size(), outranks);
+  result.highestFirst.assign(ranks.size(), 0);  // no rank is 0 in these tests
+  auto writeRange = [&](std::size_t begin, std::size_t end) {
+    EXPECT_NE(std::this_thread::get_id(), caller);
+    for (std::size_t i = begin; i < end; ++i) result.highestFirst[i] = highest.Next();
+  };
+  try {
+    EXPECT_TRUE(
+        SortAndWriteHalves<D>(ranks.data(), ranks.size(), split, outranks, report, writeRange));
+  } catch (const std::runtime_error&) {
+    result.reports.emplace_back(-1, -1);  // marks the failure
+  }
+  return result;
+}
+
+std::vector<std::uint32_t> RandomRanks(std::size_t count, std::mt19937& random) {
+  std::vector<std::uint32_t> ranks(count);
+  for (std::uint32_t& rank : ranks) rank = static_cast<std::uint32_t>(random() | 1);
+  return ranks;
+}
+
+// Phase 3 beside the reports writes what one thread writes and is heard at the same positions,
+// whether the reports keep up with the threads or lag behind them.
+TEST(TwoHeaps, WriteInOrderAndReportAsOneThreadDoes) {
+  std::mt19937 random(47);
+  for (bool slow : {false, true}) {
+    for (std::size_t count : {65'536u, 70'001u, 300'007u}) {
+      const std::vector<std::uint32_t> ranks = RandomRanks(count, random);
+      const Result one = OneHeapWritten(ranks);
+      const Result two = TwoHeapsWritten(ranks, slow);
+      ASSERT_EQ(two.highestFirst, one.highestFirst) << count << (slow ? ", slow" : "");
+      ASSERT_EQ(two.reports, one.reports) << count << (slow ? ", slow" : "");
+    }
+  }
+}
+
+// A report that raises before phase 3 leaves the output unwritten; one that raises in phase 3
+// comes after the writing has begun, which then completes: every value is written all the same.
+TEST(TwoHeaps, AReportThatRaisesStopsTheSortButNotAWriteBegun) {
+  std::mt19937 random(53);
+  const std::vector<std::uint32_t> ranks = RandomRanks(70'001, random);
+  const Result one = OneHeapWritten(ranks);
+  const Result stoppedInDrain = TwoHeapsWritten(ranks, false, {DrainPhase, 4096});
+  EXPECT_EQ(stoppedInDrain.reports.back(), (std::pair<int, int>(-1, -1)));
+  EXPECT_EQ(std::count(stoppedInDrain.highestFirst.begin(), stoppedInDrain.highestFirst.end(), 0u),
+            70'001);
+  for (int at : {0, 4096, 65'536}) {
+    const Result stoppedInWrite = TwoHeapsWritten(ranks, true, {ApplyPhase, at});
+    ASSERT_EQ(stoppedInWrite.reports.back(), (std::pair<int, int>(-1, -1))) << at;
+    EXPECT_EQ(stoppedInWrite.reports[stoppedInWrite.reports.size() - 2],
+              (std::pair<int, int>(ApplyPhase, at)));
+    EXPECT_EQ(stoppedInWrite.highestFirst, one.highestFirst) << at;
+  }
+}
+
 TEST(TwoHeaps, ReportPositionsFollowTheMask) {
   const std::pair<std::size_t, std::size_t> cases[] = {
       {0, 0},       {1, 256},     {256, 256},   {257, 512},   {1792, 1792},
