@@ -195,17 +195,23 @@ void RunPhases(Ranks& ranking, typename Ranks::Node* heap, int* order, int count
 
 // The D-ary heaps of the keyed paths whose equal keys stand for equal bytes (see
 // THeapSort::KeysAreElements and THeapSortStrings::Sort). A group of children fills half a cache
-// line of 4-byte ranks or a whole line of 16-byte text nodes. Chosen on 10M random 32-bit ranks,
-// phases 1 and 2 alone, process CPU time, min of 3 interleaved runs on a loaded 2-core machine:
-// binary std::make_heap + sort_heap 2.61 s; D = 4: 2.55 s, D = 8: 2.45-2.67 s, D = 16: 2.56 s,
-// each asking for the groups one level ahead (without: D = 8 3.56-3.83 s).
+// line of 4-byte ranks or a whole line of 8-byte packed text nodes. Ranks: chosen on 10M random
+// 32-bit ranks, phases 1 and 2 alone, process CPU time, min of 3 interleaved runs on a loaded
+// 2-core machine: binary std::make_heap + sort_heap 2.61 s; D = 4: 2.55 s, D = 8: 2.45-2.67 s,
+// D = 16: 2.56 s, each asking for the groups one level ahead (without: D = 8 3.56-3.83 s). Texts:
+// the two heaps of a "Strings" click, 2 cores, 10M lines: D = 8 786-841 ms, D = 4 882-1088 ms
+// (1M lines: 51-53 against 45-56 ms); 16-byte nodes, D = 4: 1,160-1,190 ms.
 constexpr std::size_t RankArity = 8;
-constexpr std::size_t TextArity = 4;
+constexpr std::size_t TextArity = 8;
 using RankOutranks = std::greater<std::uint32_t>;  // the higher rank first
 constexpr std::size_t RankLeadingSlots =
     index_heap::DaryHeap<std::uint32_t, RankArity, const RankOutranks>::LeadingSlots;
-constexpr std::size_t TextLeadingSlots =
-    index_heap::DaryHeap<TextNode, TextArity, const RankOutranks>::LeadingSlots;
+constexpr std::size_t PackedTextLeadingSlots =
+    index_heap::DaryHeap<std::uint64_t, TextArity, const RankOutranks>::LeadingSlots;
+// The binary heap's text nodes, which also give phase 3 of a plain list its room, start after
+// this many: one node beyond them leaves room for the packed nodes' leading slots.
+constexpr std::size_t TextLeadingSlots = PackedTextLeadingSlots / 2 + 1;
+static_assert(sizeof(TextNode) == 2 * sizeof(std::uint64_t));
 
 // From this many nodes on, the keyed paths sort in two heaps on two threads.
 constexpr std::size_t SortedInHalvesFrom = std::size_t{1} << 16;
@@ -449,36 +455,41 @@ void THeapSortStrings::Sort(TStatusPanel* panel) {
     std::iota(indices, indices + count, 0);
     return RunPhases(ranking, indices, order, Count, exchange, panel);
   }
-  TextNode* const nodes = Heap.As<TextNode>() + TextLeadingSlots;
-  std::atomic<bool> objectAttached{false};
-  FillSlots(count, panel, [this, nodes, &objectAttached](std::size_t begin, std::size_t end) {
-    bool attached = false;
-    for (std::size_t k = begin; k < end; ++k) {
-      const int item = static_cast<int>(k);
-      nodes[k] = TextNode{List->SortKey(item), item};
-      attached = attached || List->Objects(item) != nullptr;
-    }
-    if (attached) objectAttached.store(true, std::memory_order_relaxed);
-  });
   // Where two keys are equal, the texts decide, as DefaultCompareStrings(list, b, a) does.
   const auto compareTexts = [this](int a, int b) { return List->CompareTexts(a, b); };
-  TextKeys ranking(compareTexts);
+  TextNode* const nodes = Heap.As<TextNode>() + TextLeadingSlots;
   // Items that rank equal have equal UTF-16 texts, which a TStringList keeps as the same bytes
   // (its canonical form: bytes that formed no sequence became U+FFFD's). Unless an object tells
   // them apart, or a derived list sees the exchanges, no order among them shows, and the D-ary
   // heap may take them in any order; otherwise today's binary heap keeps today's result.
-  if (objectAttached.load() || typeid(*List) != typeid(TStringList)) {
+  if (List->HasObjects() || typeid(*List) != typeid(TStringList)) {
+    FillSlots(count, panel, [this, nodes](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        const int item = static_cast<int>(k);
+        nodes[k] = TextNode{List->SortKey(item), item};
+      }
+    });
+    TextKeys ranking(compareTexts);
     return RunPhases(ranking, nodes, order, Count, exchange, panel);
   }
-  const auto outranks = [&ranking](const TextNode& a, const TextNode& b) {
+  const index_heap::PackedTexts ranking(count, compareTexts);
+  std::uint64_t* const packed = Heap.As<std::uint64_t>() + PackedTextLeadingSlots;
+  FillSlots(count, panel, [this, packed, &ranking](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const int item = static_cast<int>(k);
+      packed[k] = ranking.NodeOf(List->SortKey(item), item);
+    }
+  });
+  const auto outranks = [ranking](std::uint64_t a, std::uint64_t b) {
     return ranking.Outranks(a, b);
   };
   auto report = ReporterFor(panel, Count);
-  const std::size_t split = BuildAndDrainAscending<TextArity>(nodes, count, outranks, report);
-  WorkSlots(count, panel, [nodes, split, count, order, &outranks] {
-    index_heap::HighestFirst highest(nodes, split, count, outranks);
-    for (std::size_t i = 0; i < count; ++i) order[i] = highest.Next().element;
+  const std::size_t split = BuildAndDrainAscending<TextArity>(packed, count, outranks, report);
+  WorkSlots(count, panel, [packed, split, count, order, &ranking, &outranks] {
+    index_heap::HighestFirst highest(packed, split, count, outranks);
+    for (std::size_t i = 0; i < count; ++i) order[i] = ranking.ElementOf(highest.Next());
   });
+  // The packed nodes are spent: their room takes the items in their new order.
   GatherInOrder(*List, nodes, order, count, panel, report);
 }
 

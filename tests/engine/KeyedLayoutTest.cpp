@@ -132,12 +132,13 @@ std::string Lines(Shape shape, int count, bool badBytes, std::mt19937& random) {
   return text;
 }
 
-// The 4-ary heap's levels end after 1, 5, 21, 85, 341, 1365, 5461 and 21845 slots; from 65536
-// lines on, two heaps on two threads.
+// The 8-ary heap's levels end after 1, 9, 73, 585, 4681 and 37449 slots; a node keeps the
+// fewest bits that hold every index, one more from each power of two on (so fewer for the key);
+// from 65536 lines on, two heaps on two threads.
 TEST(KeyedLayout, ListLinesComeOutAsTheSameBytesAsFromTheBinaryHeap) {
-  const int counts[] = {0,    1,    2,    4,     5,     6,     20,    21,   22,
-                        84,   85,   86,   257,   340,   341,   342,   1365, 1366,
-                        4097, 5461, 5462, 21846, 65535, 65536, 70'001};
+  const int counts[] = {0,    1,    2,     3,     4,     5,     8,     9,     10,   72,
+                        73,   74,   257,   584,   585,   586,   1365,  4097,  4680, 4681,
+                        4682, 5462, 21846, 37449, 37450, 65535, 65536, 70'001};
   std::mt19937 random(31);
   for (bool badBytes : {false, true}) {
     for (int count : counts) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 
 #include "HeapNodes.h"
 #include "IndexHeap.h"
@@ -39,13 +40,19 @@ class DaryHeap {
   static_assert(GroupAlignment % sizeof(Node) == 0);
   static constexpr std::size_t LeadingSlots = GroupAlignment / sizeof(Node) - 1;
 
-  DaryHeap(Node* heap, Outranks& outranks) : heap_(heap), outranks_(outranks) {}
+  // Keeps a copy of outranks, which each step copies once more: a copy on the stack of the step
+  // cannot alias the nodes it writes, so the compiler keeps what outranks holds in registers.
+  DaryHeap(Node* heap, const Outranks& outranks) : heap_(heap), outranks_(outranks) {}
 
   // Moves the node in slot up while it outranks its parent; slots 0 ... slot - 1 are a heap.
-  void SiftUp(std::size_t slot) const { RiseFrom(slot, heap_[slot]); }
+  void SiftUp(std::size_t slot) const {
+    const Outranks outranks = outranks_;
+    RiseFrom(slot, heap_[slot], outranks);
+  }
 
   // Takes the root of the heap of size slots (size >= 1), which shrinks to size - 1 slots.
   Node TakeRoot(std::size_t size) const {
+    const Outranks outranks = outranks_;
     Node* const heap = heap_;
     const Node top = heap[0];
     const std::size_t remaining = size - 1;
@@ -53,7 +60,7 @@ class DaryHeap {
     // Down the levels whose group of children is complete; a loop, so deep heaps cannot exhaust
     // the stack.
     for (std::size_t first = 1; first + D <= remaining; first = D * hole + 1) {
-      const std::size_t best = BestOfGroup(first, remaining);
+      const std::size_t best = BestOfGroup(first, remaining, outranks);
       heap[hole] = heap[best];
       hole = best;
     }
@@ -62,12 +69,12 @@ class DaryHeap {
     if (first < remaining) {
       std::size_t best = first;
       for (std::size_t child = first + 1; child < remaining; ++child) {
-        if (outranks_(heap[child], heap[best])) best = child;
+        if (outranks(heap[child], heap[best])) best = child;
       }
       heap[hole] = heap[best];
       hole = best;
     }
-    RiseFrom(hole, heap[remaining]);
+    RiseFrom(hole, heap[remaining], outranks);
     return top;
   }
 
@@ -76,25 +83,38 @@ class DaryHeap {
   // The best node so far stays in a register rather than being read back through its slot, and
   // the choice is computed, not branched to, as which child wins is as good as random. Asks
   // meanwhile for the groups of the group's children, one of which the next level reads.
-  [[gnu::always_inline]] std::size_t BestOfGroup(std::size_t first, std::size_t size) const {
+  [[gnu::always_inline]] std::size_t BestOfGroup(std::size_t first, std::size_t size,
+                                                 const Outranks& outranks) const {
     const Node* const group = heap_ + first;
     PrefetchSlots(heap_, D * first + 1, D * D, size);
     std::size_t best = 0;
     Node bestNode = group[0];
     for (std::size_t child = 1; child < D; ++child) {
-      const bool outranks = outranks_(group[child], bestNode);
-      bestNode = outranks ? group[child] : bestNode;
-      best = outranks ? child : best;
+      const Node node = group[child];
+      const bool higher = outranks(node, bestNode);
+      if constexpr (sizeof(Node) == 8) {
+        // Masks for 64-bit nodes, the packed texts whose ties fall back on a call: with a
+        // conditional, the compiler branched on the choice itself (1M text lines, both heaps:
+        // 77 ms branching, 56 ms with masks). Narrower ranks keep the compiler's conditional
+        // moves, faster there (1M 32-bit ranks: 29 ms against 37 with masks).
+        const auto take = std::size_t{0} - std::size_t{higher};
+        bestNode ^= (bestNode ^ node) & static_cast<Node>(take);
+        best ^= (best ^ child) & take;
+      } else {
+        bestNode = higher ? node : bestNode;
+        best = higher ? child : best;
+      }
     }
     return first + best;
   }
 
   // Puts node into the hole at slot, or above it while it outranks the hole's parent.
-  void RiseFrom(std::size_t slot, const Node node) const {
+  [[gnu::always_inline]] void RiseFrom(std::size_t slot, const Node node,
+                                       const Outranks& outranks) const {
     Node* const heap = heap_;
     while (slot > 0) {
       const std::size_t parent = (slot - 1) / D;
-      if (!outranks_(node, heap[parent])) break;
+      if (!outranks(node, heap[parent])) break;
       heap[slot] = heap[parent];
       slot = parent;
     }
@@ -102,7 +122,7 @@ class DaryHeap {
   }
 
   Node* heap_;
-  Outranks& outranks_;
+  Outranks outranks_;
 };
 
 // Phases 1 and 2 over heap, which holds count nodes: inserts nodes 1 ... count - 1, then takes

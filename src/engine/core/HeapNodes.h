@@ -17,11 +17,13 @@
 // ComparedIndices keeps element indices alone and asks the caller's comparator at every
 // comparison. PackedKeys and TextKeys serve comparators whose decision is known in advance: each
 // node carries its element's key beside its index, so ranking two nodes reads no element at all.
+// PackedTexts is not a Ranking but the text node of DaryHeap.h: key bits and index in 64 bits.
 // Standard library only, with GCC's and clang's __builtin_prefetch for reading ahead and their
 // always_inline attribute for the prefetching helpers.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -189,6 +191,37 @@ class TextKeys {
   // Twice the bytes a node, so one level fewer than PackedKeys for the same lines.
   static constexpr unsigned TextPrefetchLevels = KeyPrefetchLevels - 1;
 
+  CompareTexts compareTexts_;
+};
+
+// Texts packed one to a 64-bit node for the D-ary heap: the top bits of a 64-bit prefix key above
+// the element's index, which takes the fewest bits that hold every index of count elements. The
+// key's top bits are a prefix of it, so where they differ they order the texts as the key does;
+// where they are equal, compareTexts(a, b) decides, negative when text a sorts before text b. Half
+// a text node's room, so a cache line holds eight; the fewer key bits only mean more ties.
+template <class CompareTexts>
+class PackedTexts {
+ public:
+  using Node = std::uint64_t;
+
+  PackedTexts(std::size_t count, CompareTexts compareTexts)
+      : indexMask_((Node{1} << (count > 1 ? std::bit_width(count - 1) : 1)) - 1),
+        compareTexts_(compareTexts) {}
+
+  // key orders the texts where keys differ; element is in 0 ... count - 1.
+  Node NodeOf(std::uint64_t key, int element) const {
+    return (key & ~indexMask_) | static_cast<Node>(element);
+  }
+  int ElementOf(Node node) const { return static_cast<int>(node & indexMask_); }
+
+  // The smaller key first: where the keys' bits differ, so do the nodes, in the same order.
+  bool Outranks(Node a, Node b) const {
+    if ((a ^ b) > indexMask_) return a < b;
+    return compareTexts_(ElementOf(a), ElementOf(b)) < 0;
+  }
+
+ private:
+  Node indexMask_;  // the index's bits
   CompareTexts compareTexts_;
 };
 

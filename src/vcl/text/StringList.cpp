@@ -175,6 +175,11 @@ TObject* TStringList::Objects(int index) const {
   return objects_.empty() ? nullptr : objects_[static_cast<size_t>(index)];
 }
 
+bool TStringList::HasObjects() const {
+  return std::any_of(objects_.begin(), objects_.end(),
+                     [](const TObject* object) { return object != nullptr; });
+}
+
 void TStringList::Exchange(int index1, int index2) {
   RequireListIndex(index1, Count());
   RequireListIndex(index2, Count());

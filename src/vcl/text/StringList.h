@@ -57,6 +57,8 @@ class TStringList : public TStrings {
   // Appends a line with an attached object (not owned) and returns its index.
   int AddObject(const UnicodeString& line, TObject* object);
   TObject* Objects(int index) const;
+  // Whether any item has an object attached.
+  bool HasObjects() const;
 
   // Swaps two items, text and object; raises Exception for an index outside 0 ... Count() - 1.
   virtual void Exchange(int index1, int index2);

@@ -78,6 +78,18 @@ TEST(StringListExchange, SwapsTextAndObject) {
   EXPECT_EQ(list.Strings(1), UnicodeString(u"b"));
 }
 
+TEST(StringListObjects, AreThereOnceOneIsAttached) {
+  TObject object;
+  TStringList list;
+  list.Add(u"a");
+  list.AddObject(u"b", nullptr);
+  EXPECT_FALSE(list.HasObjects());
+  list.AddObject(u"c", &object);
+  EXPECT_TRUE(list.HasObjects());
+  list.Exchange(0, 2);
+  EXPECT_TRUE(list.HasObjects());
+}
+
 TEST(StringListExchange, RaisesOutsideTheListAndChangesNothing) {
   TStringList list;
   list.Add(u"a");
