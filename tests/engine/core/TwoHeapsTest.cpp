@@ -61,19 +61,16 @@ Result TwoHeaps(std::vector<std::uint32_t> ranks, std::size_t split, bool slowRe
   return result;
 }
 
-// The ranks through one heap, then written highest first by WriteInOrder: phase 3 on this thread.
-Result OneHeapWritten(std::vector<std::uint32_t> ranks) {
-  Result result;
-  Outranks outranks;
+// OneHeap's ranks, then written in order by WriteInOrder on this thread, with its reports.
+Result OneHeapWritten(const std::vector<std::uint32_t>& ranks) {
+  Result result = OneHeap(ranks);
+  std::vector<std::uint32_t> written(ranks.size());
   auto report = [&result](int phase, std::size_t i) {
     result.reports.emplace_back(phase, static_cast<int>(i));
   };
-  auto take = [&ranks](std::size_t i, std::uint32_t rank) { ranks[ranks.size() - 1 - i] = rank; };
-  BuildAndDrain<D>(ranks.data(), ranks.size(), outranks, take, report);
-  HighestFirst highest(ranks.data(), ranks.size(), ranks.size(), outranks);
-  result.highestFirst.resize(ranks.size());
-  auto write = [&](std::size_t i) { result.highestFirst[i] = highest.Next(); };
+  auto write = [&](std::size_t i) { written[i] = result.highestFirst[i]; };
   WriteInOrder(ranks.size(), write, report);
+  result.highestFirst = written;
   return result;
 }
 
