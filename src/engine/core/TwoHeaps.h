@@ -229,10 +229,6 @@ bool RunHalves(Progress& progress, std::size_t count, const SortHalfOn& sortHalf
   return true;
 }
 
-}  // namespace two_heaps
-
-namespace two_heaps {
-
 // BuildAndDrainHalves, with phase 3 by writeRange when it is not null.
 template <std::size_t D, class Node, class Outranks, class Report, class WriteRange>
 bool SortHalves(Node* nodes, std::size_t count, std::size_t split, Outranks& outranks,

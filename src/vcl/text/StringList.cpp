@@ -189,22 +189,23 @@ void TStringList::Exchange(int index1, int index2) {
   if (!objects_.empty()) std::swap(objects_[a], objects_[b]);
 }
 
-// Raises unless the list has no objects and room and order are Count() long.
-void TStringList::RequireGatherable(std::size_t orderSize, std::size_t roomSize) const {
+// Raises unless the list has no objects and what holds every item for a gather, length long,
+// is Count() long.
+void TStringList::RequireGatherable(std::size_t length) const {
   if (!objects_.empty()) throw Exception(u"Items with objects cannot be gathered");
-  if (orderSize != items_.size() || roomSize != items_.size()) {
-    throw Exception(u"The order and the room must hold every item");
-  }
+  if (length != items_.size()) throw Exception(u"The order and the room must hold every item");
 }
 
 void TStringList::GatherItems(std::span<const int> order, std::size_t begin, std::size_t end,
                               std::span<Item> room) const {
-  RequireGatherable(order.size(), room.size());
+  RequireGatherable(order.size());
+  RequireGatherable(room.size());
   end = std::min(end, room.size());
-  // The reads fall anywhere in items_; asking for them ahead lets their misses overlap.
+  // The reads fall anywhere in items_; asking for them ahead, past end too, as the next range
+  // starts there, lets their misses overlap.
   constexpr std::size_t ItemsAhead = 16;
   for (std::size_t k = begin; k < end; ++k) {
-    if (k + ItemsAhead < end) {
+    if (k + ItemsAhead < order.size()) {
       const auto later = static_cast<std::size_t>(order[k + ItemsAhead]);
       if (later < items_.size()) __builtin_prefetch(&items_[later]);
     }
@@ -215,7 +216,7 @@ void TStringList::GatherItems(std::span<const int> order, std::size_t begin, std
 }
 
 void TStringList::TakeGatheredItems(std::span<const Item> room) {
-  RequireGatherable(room.size(), room.size());
+  RequireGatherable(room.size());
   std::copy(room.begin(), room.end(), items_.begin());
 }
 

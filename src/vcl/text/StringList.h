@@ -111,7 +111,7 @@ class TStringList : public TStrings {
   void Adopt(std::string&& bytes, std::vector<Item>&& items) noexcept;
 
   const Item& At(int index) const;
-  void RequireGatherable(std::size_t orderSize, std::size_t roomSize) const;
+  void RequireGatherable(std::size_t length) const;
   std::string_view ViewOf(const Item& item) const {
     return {bytes_.data() + item.offset, item.length};
   }
