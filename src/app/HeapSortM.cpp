@@ -14,6 +14,7 @@
 #include "app/PanelTexts.h"
 #include "engine/Myheapsort.h"
 #include "vcl/BesideWindow.h"
+#include "vcl/Busy.h"
 #include "vcl/Exception.h"
 #include "vcl/text/StringList.h"
 
@@ -92,14 +93,7 @@ void ShowNumbers(TMemo* memo, std::span<const T> values) {
 template <class Command>
 void RunSortCommand(TForm2* form, TCustomMemo* editor, int count, Command command) {
   const auto start = std::chrono::steady_clock::now();
-  struct BusyWhileSorting {
-    explicit BusyWhileSorting(TCustomMemo* sorted) : memo(sorted), wasBusy(sorted->Busy()) {
-      memo->SetBusy(true);
-    }
-    ~BusyWhileSorting() noexcept { memo->SetBusy(wasBusy); }
-    TCustomMemo* memo;
-    bool wasBusy;
-  } busy(editor);
+  const TBusy busy(*editor);
   TStatusPanels* panels = form->StatusBar1->Panels();
   panels->Items(LinesPanel)->SetText(UnicodeString());
   panels->Items(TimePanel)->SetText(UnicodeString());
