@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The memo's numbers as text: read as the C library's atol reads a line, written as printf's %i
-// and %hd write a value, one number a line. Standard library only, so the fuzz target takes it
-// without the window.
+// and %hd write a value, one number a line. Standard library only (with the layer's line
+// splitter, itself on the standard library alone), so the fuzz target takes it without the window.
 #pragma once
 
 #include <cstddef>
