@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "app/HeapSortM.h"
+#include "app/NumberText.h"
 #include "support/MessagePumpProbe.h"
 #include "support/QueuedClick.h"
 #include "vcl/Application.h"

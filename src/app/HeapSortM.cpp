@@ -2,11 +2,9 @@
 #include "app/HeapSortM.h"
 
 #include <QIcon>
-#include <algorithm>
 #include <chrono>
 #include <new>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,10 +14,9 @@
 #include "app/PanelTexts.h"
 #include "engine/Myheapsort.h"
 #include "vcl/BesideWindow.h"
+#include "vcl/Busy.h"
 #include "vcl/Exception.h"
-#include "vcl/text/LineBreaks.h"
 #include "vcl/text/StringList.h"
-#include "vcl/text/TwoThreads.h"
 
 TForm2* Form2 = nullptr;
 
@@ -55,29 +52,6 @@ void ReadOut(const TCustomMemo& editor, std::size_t bytes, OneThread onOneThread
   }
 }
 
-// Appends the number of each line of text, converted to T with wrap-around, to values.
-template <class T>
-void AppendNumbers(std::string_view text, std::vector<T>& values) {
-  text_lines::ForEachLine(text, [&values](std::string_view line) {
-    values.push_back(static_cast<T>(ParseNumber(line)));
-  });
-}
-
-// As AppendNumbers, a half of text's lines on each of two threads.
-template <class T>
-void AppendNumbersOnTwoThreads(std::string_view text, std::vector<T>& values) {
-  const LineHalves halves = HalvesOf(text);
-  const std::size_t start = values.size();
-  values.resize(start + halves.firstLines + halves.secondLines);
-  const auto parse = [](std::string_view lines, T* out) {
-    text_lines::ForEachLine(
-        lines, [&out](std::string_view line) { *out++ = static_cast<T>(ParseNumber(line)); });
-  };
-  T* const first = values.data() + start;
-  RunOnTwoThreads([&parse, &halves, first] { parse(halves.first, first); },
-                  [&parse, &halves, first] { parse(halves.second, first + halves.firstLines); });
-}
-
 // Each of the count lines of the memo parsed as a number, converted to T with wrap-around. Reads
 // the memo's bytes in place.
 template <class T>
@@ -91,38 +65,18 @@ std::vector<T> ReadNumbers(const TCustomMemo& memo, int count) {
   return values;
 }
 
-// The bytes the values take as decimal text, one per line, each followed by a line feed.
-template <class T>
-std::size_t FormattedSize(std::span<const T> values) {
-  std::size_t size = 0;
-  char digits[MaxNumberChars];
-  for (T value : values) size += static_cast<size_t>(FormatNumber(value, digits) - digits) + 1;
-  return size;
-}
-
 // Replaces the memo's lines with the values, in one edit of the memo, formatted piece by piece.
 template <class T>
-void ShowNumbers(std::span<const T> values) {
-  TMemo* memo = Form2->Memo1;
-  const std::size_t valuesPerPiece =
-      std::max<std::size_t>(1, memo->PieceBytes() / (MaxNumberChars + 1));
+void ShowNumbers(TMemo* memo, std::span<const T> values) {
   std::size_t size = 0;  // a pass over every value: beside the window for many of them
-  const auto count = [&size, values] { size = FormattedSize(values); };
+  const auto count = [&size, values] { size = NumberLinesSize(values); };
   if (values.size_bytes() >= memo->LongTextBytes()) {
     AwaitBesideWindow(count);
   } else {
     count();
   }
-  memo->SetUtf8Lines(size, [values, valuesPerPiece](const auto& put) {
-    std::string piece(valuesPerPiece * (MaxNumberChars + 1), '\0');
-    for (std::size_t first = 0; first < values.size(); first += valuesPerPiece) {
-      char* out = piece.data();
-      for (T value : values.subspan(first, std::min(valuesPerPiece, values.size() - first))) {
-        out = FormatNumber(value, out);  // as printf's %i and %hd write them
-        *out++ = '\n';
-      }
-      put(std::string_view(piece.data(), static_cast<size_t>(out - piece.data())));
-    }
+  memo->SetUtf8Lines(size, [values, pieceBytes = memo->PieceBytes()](const auto& put) {
+    PutNumberLines(values, pieceBytes, put);  // as printf's %i and %hd write them
   });
 }
 
@@ -139,14 +93,7 @@ void ShowNumbers(std::span<const T> values) {
 template <class Command>
 void RunSortCommand(TForm2* form, TCustomMemo* editor, int count, Command command) {
   const auto start = std::chrono::steady_clock::now();
-  struct BusyWhileSorting {
-    explicit BusyWhileSorting(TCustomMemo* sorted) : memo(sorted), wasBusy(sorted->Busy()) {
-      memo->SetBusy(true);
-    }
-    ~BusyWhileSorting() noexcept { memo->SetBusy(wasBusy); }
-    TCustomMemo* memo;
-    bool wasBusy;
-  } busy(editor);
+  const TBusy busy(*editor);
   TStatusPanels* panels = form->StatusBar1->Panels();
   panels->Items(LinesPanel)->SetText(UnicodeString());
   panels->Items(TimePanel)->SetText(UnicodeString());
@@ -223,9 +170,9 @@ void TForm2::Button3Click(TObject*) {
 }
 
 void ShowInts(int* values, int count) {
-  ShowNumbers(std::span<const int>(values, static_cast<size_t>(count)));
+  ShowNumbers(Form2->Memo1, std::span<const int>(values, static_cast<size_t>(count)));
 }
 
 void ShowShorts(short* values, int count) {
-  ShowNumbers(std::span<const short>(values, static_cast<size_t>(count)));
+  ShowNumbers(Form2->Memo1, std::span<const short>(values, static_cast<size_t>(count)));
 }

@@ -3,7 +3,6 @@
 // sort commands.
 #pragma once
 
-#include "app/NumberText.h"
 #include "engine/Myheapsort.h"
 #include "vcl/Button.h"
 #include "vcl/Form.h"
@@ -39,8 +38,3 @@ constexpr THeapSortStringsCompare StringsCompare = DefaultCompareStrings;
 // Replace the lines of Form2's memo with the values, one line each, in array order.
 void ShowInts(int* values, int count);
 void ShowShorts(short* values, int count);
-
-// A line of the memo read as a number, as the C library's atol reads its narrow form.
-inline int ParseNumber(const AnsiString& text) {
-  return ParseNumber(text.c_str());
-}

@@ -25,10 +25,6 @@ std::string_view TCustomMemo::Utf8Text() const {
   return editor_->Bytes();
 }
 
-void TCustomMemo::SetBusy(bool busy) noexcept {
-  editor_->SetBusy(busy);
-}
-
 bool TCustomMemo::Busy() const {
   return editor_->Busy();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "Busy.h"
 #include "Controls.h"
 #include "EditLines.h"
 
@@ -34,11 +35,7 @@ class TCustomMemo : public TControl {
   // The pieces a long text is written in: about this many bytes.
   std::size_t PieceBytes() const;
 
-  // A busy editor, one a command is working on, takes no keystrokes, pastes or drops from the
-  // user, is read-only to assistive technology and shows a tint and a busy cursor; the caret, the
-  // selection and the layer's own writes go on. Raises nothing, so a guard can restore it while
-  // unwinding.
-  void SetBusy(bool busy) noexcept;
+  // Whether the editor is busy: a TBusy on it, or on its widget, lives (see Busy.h).
   bool Busy() const;
   // Forgets what Ctrl+Z could undo.
   void ClearUndo();
@@ -49,6 +46,8 @@ class TCustomMemo : public TControl {
   TEditLines* EditLines() const { return lines_.get(); }
 
  private:
+  friend class TBusy;  // the one way to make the editor busy
+
   TPlainTextEditor* editor_;
   std::unique_ptr<TEditLines> lines_;
 };

@@ -27,6 +27,7 @@
 
 #include "app/AppMain.h"
 #include "app/HeapSortM.h"
+#include "app/NumberText.h"
 #include "support/AllocationFailure.h"
 #include "support/MessagePumpProbe.h"
 #include "support/WorkedExample.h"
@@ -43,8 +44,7 @@ namespace {
 std::vector<int> MemoNumbers() {
   std::vector<int> values;
   const TStrings* lines = Form2->Memo1->Lines();
-  for (int i = 0; i < lines->Count(); ++i)
-    values.push_back(ParseNumber(AnsiString(lines->Strings(i))));
+  for (int i = 0; i < lines->Count(); ++i) values.push_back(ParseNumber(lines->Strings(i).View()));
   return values;
 }
 

@@ -219,12 +219,14 @@ TEST_F(Accessibility, TextChangesAreToldWhileAScreenReaderListens) {
 }
 
 // A screen reader is told when an editor turns busy (read-only) and when it is editable again,
-// not only answered when it asks; a state that does not change is not told again.
+// not only answered when it asks; a state that does not change (busy nested in busy) is not told
+// again.
 TEST_F(Accessibility, AnEditorAnnouncesWhenItTurnsBusyAndWhenItIsEditableAgain) {
-  form_->Memo1->SetBusy(true);
-  form_->Memo1->SetBusy(true);
-  EXPECT_EQ(AnnouncedReadOnly(form_->Memo1), std::vector<bool>{true});
-  form_->Memo1->SetBusy(false);
+  {
+    const TBusy busy(*form_->Memo1);
+    { const TBusy nested(*form_->Memo1); }
+    EXPECT_EQ(AnnouncedReadOnly(form_->Memo1), std::vector<bool>{true});
+  }
   EXPECT_EQ(AnnouncedReadOnly(form_->Memo1), (std::vector<bool>{true, false}));
 
   // A command: busy by its first progress report, editable again when it ends; the other editor

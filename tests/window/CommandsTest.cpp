@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/NumberText.h"
 #include "support/CaseName.h"
 #include "support/Utf16OrderPairs.h"
 #include "support/WorkedExample.h"
@@ -94,7 +95,7 @@ TEST(ParseNumber, FollowsTheCLibraryRules) {
       {"\xe6\x8e\x92", 0},
   };
   for (const auto& [text, value] : cases) {
-    EXPECT_EQ(ParseNumber(AnsiString{text}), value) << text;
+    EXPECT_EQ(ParseNumber(AnsiString{text}.c_str()), value) << text << " as atol takes it";
     EXPECT_EQ(ParseNumber(std::string_view(text)), value) << text << " as UTF-8";
     const UnicodeString wide(AnsiString{text});
     EXPECT_EQ(ParseNumber(wide.View()), value) << text << " as UTF-16";

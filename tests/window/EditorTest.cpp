@@ -157,12 +157,12 @@ TEST_F(Editors, FollowThePaletteAndShowAtAGlanceWhenTheyAreReadOnly) {
     EXPECT_EQ(PaperOf(form_->Memo1), look.base);
     EXPECT_FALSE(HeardAsReadOnly(form_->Memo1));
 
-    form_->Memo1->SetBusy(true);
-    EXPECT_GE(Difference(PaperOf(form_->Memo1), look.base), 40) << "hard to tell at a glance";
-    EXPECT_EQ(TextArea(form_->Memo1)->cursor().shape(), Qt::WaitCursor);
-    EXPECT_TRUE(HeardAsReadOnly(form_->Memo1));
-
-    form_->Memo1->SetBusy(false);
+    {
+      const TBusy busy(*form_->Memo1);
+      EXPECT_GE(Difference(PaperOf(form_->Memo1), look.base), 40) << "hard to tell at a glance";
+      EXPECT_EQ(TextArea(form_->Memo1)->cursor().shape(), Qt::WaitCursor);
+      EXPECT_TRUE(HeardAsReadOnly(form_->Memo1));
+    }
     EXPECT_EQ(PaperOf(form_->Memo1), look.base);
     EXPECT_NE(TextArea(form_->Memo1)->cursor().shape(), Qt::WaitCursor);
     EXPECT_FALSE(HeardAsReadOnly(form_->Memo1));

@@ -46,6 +46,7 @@ TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
       fired = failure.Fired();
     }
     const QString text = PlainText(Editor());
+    EXPECT_FALSE(Editor()->Busy()) << "allocation " << nth << ": still busy";
     if (!fired) {
       EXPECT_EQ(text, sorted);
       EXPECT_TRUE(reports_.empty());

@@ -22,6 +22,7 @@
 #include "SelectionTransfer.h"
 #include "vcl/Application.h"
 #include "vcl/BesideWindow.h"
+#include "vcl/Busy.h"
 #include "vcl/text/Utf8.h"
 
 namespace {
@@ -323,7 +324,7 @@ void TPlainTextEditor::copy() {
   }
   QByteArray copied;
   {
-    const BusyMeanwhile busy(*this, true);
+    const TBusy busy(*this);
     AwaitBesideWindow([&copied, selected] {
       copied = QByteArray(selected.data(), static_cast<qsizetype>(selected.size()));
     });
@@ -410,19 +411,10 @@ bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
 std::optional<std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
   const TSelection selection =
       mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary;
-  const BusyMeanwhile busy(*this, true);
+  const TBusy busy(*this);
   std::optional<std::string> bytes;
   AwaitBesideWindow([&bytes, selection] { bytes = ReadSelection(selection); });
   return bytes;
-}
-
-TPlainTextEditor::BusyMeanwhile::BusyMeanwhile(TPlainTextEditor& editor, bool busy)
-    : editor_(editor), was_(editor.Busy()) {
-  if (busy) editor_.SetBusy(true);
-}
-
-TPlainTextEditor::BusyMeanwhile::~BusyMeanwhile() {
-  editor_.SetBusy(was_);
 }
 
 // The selection is replaced by the slices as one step of undo. A text of LongTextBytes() units or
@@ -431,7 +423,8 @@ TPlainTextEditor::BusyMeanwhile::~BusyMeanwhile() {
 void TPlainTextEditor::PasteInSlices(std::size_t size, const TPasteSlices& slices) {
   const bool inSlices = size >= longTextBytes_;
   const TReadOnlyFlag::Lift writable(readOnly_);  // before the paste makes the editor busy
-  const BusyMeanwhile busy(*this, inSlices);
+  std::optional<TBusy> busy;
+  if (inSlices) busy.emplace(*this);
   Send(SCI_BEGINUNDOACTION);
   try {
     Send(SCI_REPLACESEL, 0ul, "");

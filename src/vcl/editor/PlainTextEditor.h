@@ -62,12 +62,8 @@ class TPlainTextEditor : public QsciScintilla {
   // long text is at least, so that lowering the one lowers the other and a test reaches both.
   std::size_t PieceBytes() const { return longTextBytes_; }
 
-  // Read-only to the user while a command works on the text; programmatic writes still go
-  // through. A busy editor is tinted with the selection colour, shows a busy cursor and is told
-  // to assistive technology as read-only, without laying its text out again; it keeps caret and
-  // selection. Raises nothing: when the look cannot change for want of memory, the editor still
-  // becomes writable again.
-  void SetBusy(bool busy) noexcept;
+  // Whether a TBusy on the editor lives: then it is read-only to the user while programmatic
+  // writes still go through (see SetBusy).
   bool Busy() const { return readOnly_.Busy(); }
 
   // The context menu's edits and the keys for them, each one edit as the user's events are (see
@@ -96,6 +92,12 @@ class TPlainTextEditor : public QsciScintilla {
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
  private:
+  friend class TBusy;  // the one way to make the editor busy
+  // Read-only to the user while busy; programmatic writes still go through. A busy editor is
+  // tinted with the selection colour, shows a busy cursor and is told to assistive technology as
+  // read-only, without laying its text out again; it keeps caret and selection. Raises nothing:
+  // when the look cannot change for want of memory, the editor still becomes writable again.
+  void SetBusy(bool busy) noexcept;
   // Takes the widget's font and palette into Scintilla's styles.
   void FollowLook();
   void RequireSuccess() const;
@@ -132,18 +134,6 @@ class TPlainTextEditor : public QsciScintilla {
   // busy and user input waits; nothing when there is no text to paste. Raises Exception with
   // the reason when they cannot be read.
   std::optional<std::string> ReadBesideWindow(QClipboard::Mode mode);
-  // Shows the editor busy while it lives, when asked to.
-  class BusyMeanwhile {
-   public:
-    BusyMeanwhile(TPlainTextEditor& editor, bool busy);
-    ~BusyMeanwhile();
-    BusyMeanwhile(const BusyMeanwhile&) = delete;
-    BusyMeanwhile& operator=(const BusyMeanwhile&) = delete;
-
-   private:
-    TPlainTextEditor& editor_;
-    bool was_;
-  };
   // The bytes selected, in place: valid until the text next changes.
   std::string_view Selected() const;
   // Whether the selection is one range of text, not a block or several ranges.

@@ -2,6 +2,7 @@
 #include "StringList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "CrLfJoiner.h"
@@ -80,22 +81,17 @@ void TStringList::SetUtf8TextOnTwoThreads(std::string_view text) {
   // Each half's lines go into one buffer, back to back, in the room the half's bytes take without
   // their line breaks: all they need unless bytes that formed no sequence grow, when one thread
   // reads the text instead. No more room than one thread takes.
-  const std::size_t firstRoom = halves.first.size() - halves.firstBreakUnits;
-  const std::size_t secondRoom = halves.second.size() - halves.secondBreakUnits;
-  std::string bytes(firstRoom + secondRoom, '\0');
+  std::string bytes(text.size() - halves.firstBreakUnits - halves.secondBreakUnits, '\0');
   std::vector<Item> items(halves.firstLines + halves.secondLines);
-  bool firstFits = true;
-  bool secondFits = true;
-  RunOnTwoThreads(
-      [&] {
-        firstFits = PlaceLines(halves.first, {bytes.data(), firstRoom},
-                               {items.data(), halves.firstLines}, 0);
-      },
-      [&] {
-        secondFits = PlaceLines(halves.second, {bytes.data() + firstRoom, secondRoom},
-                                {items.data() + halves.firstLines, halves.secondLines}, firstRoom);
-      });
-  if (!firstFits || !secondFits) return SetUtf8Text(text);
+  std::atomic<bool> allFit = true;
+  RunOnEachHalf(halves, [&bytes, &items, &allFit](const LineHalf& half) {
+    const std::span<char> room(bytes.data() + half.lineUnitsBefore, half.lineUnits);
+    if (!PlaceLines(half.lines, room, {items.data() + half.firstLine, half.lineCount},
+                    half.lineUnitsBefore)) {
+      allFit.store(false, std::memory_order_relaxed);  // both halves have ended before it is read
+    }
+  });
+  if (!allFit.load(std::memory_order_relaxed)) return SetUtf8Text(text);
   bytes.resize(items.empty() ? 0 : items.back().offset + items.back().length);
   Adopt(std::move(bytes), std::move(items));
 }

@@ -60,3 +60,27 @@ inline LineHalves HalvesOf(std::string_view text) {
                   [&] { countIn(halves.second, halves.secondLines, halves.secondBreakUnits); });
   return halves;
 }
+
+// One of a text's two halves as a step sees it: its run of whole lines, the index among the
+// text's lines of its first line and how many it has, and the units the lines take without their
+// breaks, the half's own and those of the lines before it.
+struct LineHalf {
+  std::string_view lines;
+  std::size_t firstLine = 0;
+  std::size_t lineCount = 0;
+  std::size_t lineUnitsBefore = 0;
+  std::size_t lineUnits = 0;
+};
+
+// Runs step(LineHalf) on each of the two halves, the first in place and the second on a thread of
+// its own, and returns once both have ended; raises what either raised, as RunOnTwoThreads does.
+// step runs on both at once: the two calls may share nothing they change but what each half's
+// own indices select.
+template <class Step>
+void RunOnEachHalf(const LineHalves& halves, const Step& step) {
+  const std::size_t firstUnits = halves.first.size() - halves.firstBreakUnits;
+  const LineHalf first{halves.first, 0, halves.firstLines, 0, firstUnits};
+  const LineHalf second{halves.second, halves.firstLines, halves.secondLines, firstUnits,
+                        halves.second.size() - halves.secondBreakUnits};
+  RunOnTwoThreads([&step, &first] { step(first); }, [&step, &second] { step(second); });
+}
