@@ -48,7 +48,7 @@ void TStringList::Clear() {
 
 UnicodeString TStringList::Text() const {
   std::size_t bytes = 0;
-  for (const Item& item : items_) bytes += item.length;
+  for (const Item& item : items_) bytes += ViewOf(item).size();
   text_lines::CrLfJoiner joiner(items_.size(), bytes);
   for (const Item& item : items_) joiner.Add(ViewOf(item));
   return joiner.Take();

@@ -228,6 +228,10 @@ TEST(StringListUtf8Text, ReadsBytesThatFormNoSequenceAsReplacementsAndKeepsThem)
   }
   EXPECT_EQ(list.Utf8Lines(),
             "\xC0\xAF\n\xED\xA0\xBD\xED\xB8\x80\na\0b\n\xED\xA0\xBD\n\U0001F600\n"sv);
+  EXPECT_EQ(
+      list.Text().View(),
+      u"\uFFFD\uFFFD\r\n\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\r\na\0b\r\n\uFFFD\uFFFD\uFFFD\r\n"
+      u"\U0001F600\r\n"sv);
   EXPECT_THROW(list.GivenBytes(5), Exception);
   // Rearranged, each item takes the bytes it came with along.
   list.Exchange(0, 3);
