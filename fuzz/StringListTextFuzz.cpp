@@ -6,9 +6,11 @@
 // The text must also survive UTF-8 and back, as the editors keep it; and exchanges and an append
 // driven by the input must keep the lines of a plain vector.
 // The same input read as UTF-8 bytes (as the editors hold them, any bytes) goes through
-// SetUtf8Text: its lines must be those of the decoded text, each kept in the bytes AppendUtf8
-// writes for it. In both lists, CompareTexts of every pair of the first lines must order them as
-// their decoded code units do, and sort keys that differ must agree.
+// SetUtf8Text, on one thread and on two: its lines must be those an independent reading of the
+// bytes gives (the well-formed sequences of the Unicode Standard, U+FFFD for every other byte),
+// each kept in the bytes AppendUtf8 writes for it, and each given back with exactly the bytes it
+// came with. In both lists, CompareTexts of every pair of the first lines must order them as
+// their code units do, and sort keys that differ must agree.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "support/Utf8Reference.h"
 #include "vcl/text/StringList.h"
 #include "vcl/text/Utf8.h"
 
@@ -64,12 +67,6 @@ std::vector<std::u16string> Lines(const TStringList& list) {
   return lines;
 }
 
-std::u16string Decoded(std::string_view bytes) {
-  std::u16string units(bytes.size(), u'\0');
-  units.resize(static_cast<size_t>(DecodeUtf8(bytes, units.data()) - units.data()));
-  return units;
-}
-
 int Sign(int value) {
   return (value > 0) - (value < 0);
 }
@@ -93,20 +90,31 @@ void RequireUnitOrder(const TStringList& list, const std::vector<std::u16string>
   }
 }
 
-// SetUtf8Text on the input's bytes against today's decoding: the decoded text split as SetText
-// splits it, each line kept as AppendUtf8 writes it, ordered by its code units.
+// SetUtf8Text on the input's bytes against the reference: the lines of the text split at its
+// breaks, each read as the reference reads it, kept as AppendUtf8 writes that and given back as
+// it came, ordered by its code units; the same from two threads.
 void CheckUtf8Text(std::string_view bytes) {
-  const std::vector<std::u16string> expected = ReferenceLines(Decoded(bytes));
+  const std::vector<std::string> given = utf8_reference::Lines(bytes);
+  std::vector<std::u16string> expected;
+  for (const std::string& line : given) expected.push_back(utf8_reference::Units(line));
   TStringList list;
   list.SetUtf8Text(bytes);
-  Require(Lines(list) == expected, "SetUtf8Text gives the lines of the decoded text");
-  Require(list.Text().View() == ReferenceText(expected), "Text decodes as today");
+  Require(Lines(list) == expected, "SetUtf8Text reads the lines as the reference does");
+  Require(list.Text().View() == ReferenceText(expected), "Text reads as the reference does");
+  std::string written;
   for (int i = 0; i < list.Count(); ++i) {
-    std::string written;
-    AppendUtf8(expected[static_cast<size_t>(i)], written);
-    Require(list.Utf8View(i) == written, "each line is kept as AppendUtf8 writes it");
+    std::string canonical;
+    AppendUtf8(expected[static_cast<size_t>(i)], canonical);
+    Require(list.Utf8View(i) == canonical, "each line is kept as AppendUtf8 writes it");
+    Require(list.GivenBytes(i) == given[static_cast<size_t>(i)], "each line keeps its bytes");
+    written += given[static_cast<size_t>(i)] + '\n';
   }
+  Require(list.Utf8Lines() == written, "Utf8Lines writes every line's own bytes");
   RequireUnitOrder(list, expected);
+  TStringList twoThreads;
+  twoThreads.SetUtf8TextOnTwoThreads(bytes);
+  Require(twoThreads.Utf8Lines() == written, "two threads keep every line's bytes as one does");
+  Require(Lines(twoThreads) == expected, "two threads read the lines as one does");
 }
 
 }  // namespace
@@ -150,8 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Require(Lines(list) == reference, "exchanges and an append keep every line");
 
   CheckUtf8Text(std::string_view(reinterpret_cast<const char*>(bytes), size));
-  // The units as the editors would write them: surrogates and U+E000 to U+FFFF, which random
-  // bytes rarely form as UTF-8, in the bytes that the list's order has to correct.
+  // The units as the editors would write them: pairs and U+E000 to U+FFFF, which random bytes
+  // rarely form as UTF-8, in the bytes that the list's order has to correct, and lone surrogates
+  // in the three bytes that, read back as bytes, form no sequence.
   CheckUtf8Text(utf8);
   return 0;
 }

@@ -164,7 +164,7 @@ void TForm2::Button3Click(TObject*) {
         [&list, text] { list.SetUtf8TextOnTwoThreads(text); });
     TStatusPanel* panel = StatusBar1->Panels()->Items(ProgressPanel);
     if (HeapSortList(&list, StringsCompare, panel) == 0) return false;
-    RichEdit1->Lines()->Assign(list);  // byte for byte as Lines()->SetText(list.Text())
+    RichEdit1->Lines()->Assign(list);  // each line with exactly the bytes it came with
     return true;
   });
 }

@@ -115,7 +115,7 @@ void TEditLines::Assign(const TStringList& list) {
   std::size_t size = 0;  // from the lengths alone, touching no text
   std::size_t characters = 0;
   for (int i = 0; i < count; ++i) {
-    const std::string_view line = list.Utf8View(i);
+    const std::string_view line = list.GivenBytes(i);
     size += line.size() + 1;
     if (maxLength_ > 0) characters += Utf16Length(line) + 1;
   }
@@ -127,7 +127,7 @@ void TEditLines::Assign(const TStringList& list) {
       // one is copied, or nearly every line costs a wait for memory.
       constexpr int LinesAhead = 16;
       if (i + LinesAhead < count) __builtin_prefetch(list.Utf8View(i + LinesAhead).data());
-      pieces.AddLine(list.Utf8View(i));
+      pieces.AddLine(list.GivenBytes(i));
     }
     pieces.Flush();
   });

@@ -30,7 +30,8 @@ class TEditLines : public TStrings {
   // The whole text in one pass over the editor's bytes.
   UnicodeString Text() const override;
   void SetText(const UnicodeString& text) override;
-  // From a string list, its lines' bytes are copied straight from where the list keeps them.
+  // From a string list, its lines' bytes are copied straight from where the list keeps them:
+  // each line's GivenBytes, so that lines read from an editor go back exactly as they came.
   void Assign(const TStrings& source) override;
   void Assign(const TStringList& list);
   // Replaces the lines with those of text given as UTF-8, as SetText does.

@@ -9,11 +9,12 @@
 
 #include "engine/ComparatorSpy.h"
 #include "engine/Myheapsort.h"
+#include "support/BytesLines.h"
 #include "support/CaseName.h"
 #include "support/Utf16OrderPairs.h"
+#include "support/Utf8Reference.h"
 #include "support/WorkedExample.h"
 #include "vcl/text/StringList.h"
-#include "vcl/text/Utf8.h"
 
 namespace {
 
@@ -105,19 +106,71 @@ INSTANTIATE_TEST_SUITE_P(
 
 class DefaultCompareStringsOrder : public testing::TestWithParam<utf16_order::Pair> {};
 
+int Sign(int value) {
+  return (value > 0) - (value < 0);
+}
+
 // The engine's comparator ranks the text that sorts first higher: its sign is the opposite.
-TEST_P(DefaultCompareStringsOrder, OrdersByUnsignedUtf16CodeUnits) {
-  const utf16_order::Pair& c = GetParam();
-  TStringList list;
-  list.Add(DecodedText(c.a));
-  list.Add(DecodedText(c.b));
-  const auto sign = [](int value) { return (value > 0) - (value < 0); };
-  EXPECT_EQ(sign(DefaultCompareStrings(&list, 0, 1)), -c.sign);
-  EXPECT_EQ(sign(DefaultCompareStrings(&list, 1, 0)), c.sign);
+void ExpectRanksOfTwoLines(TStringList& list, int sign) {
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(Sign(DefaultCompareStrings(&list, 0, 1)), -sign);
+  EXPECT_EQ(Sign(DefaultCompareStrings(&list, 1, 0)), sign);
   EXPECT_EQ(DefaultCompareStrings(&list, 0, 0), 0);
 }
 
+// The pairs as an editor's bytes.
+TEST_P(DefaultCompareStringsOrder, OrdersByUnsignedUtf16CodeUnits) {
+  const utf16_order::Pair& c = GetParam();
+  TStringList list;
+  list.SetUtf8Text(std::string(c.a) + "\n" + std::string(c.b) + "\n");
+  ExpectRanksOfTwoLines(list, c.sign);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pairs, DefaultCompareStringsOrder, testing::ValuesIn(utf16_order::Pairs()),
+                         CaseName());
+
+class DefaultCompareLoneSurrogates : public testing::TestWithParam<utf16_order::UnitPair> {};
+
+TEST_P(DefaultCompareLoneSurrogates, OrdersByUnsignedUtf16CodeUnits) {
+  const utf16_order::UnitPair& c = GetParam();
+  TStringList list;
+  list.Add(UnicodeString(c.a));
+  list.Add(UnicodeString(c.b));
+  ExpectRanksOfTwoLines(list, c.sign);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, DefaultCompareLoneSurrogates,
+                         testing::ValuesIn(utf16_order::LoneSurrogatePairs()), CaseName());
+
+// Lines of random pieces, bytes that form no UTF-8 sequence among them, read as an editor's bytes
+// by one thread or two, sorted by the engine and written out: the lines in the order of the units
+// the reference reads (U+FFFD for each such byte), each with exactly the bytes it came with.
+struct BytesSortCase {
+  const char* name;
+  int lines;
+  bool twoThreads;
+};
+
+class SortOfLinesAsBytes : public testing::TestWithParam<BytesSortCase> {};
+
+TEST_P(SortOfLinesAsBytes, OrdersAsReplacementsAndKeepsEveryLinesBytes) {
+  const std::string text = bytes_lines::RandomText(GetParam().lines, 33);
+  TStringList list;
+  if (GetParam().twoThreads) {
+    list.SetUtf8TextOnTwoThreads(text);
+  } else {
+    list.SetUtf8Text(text);
+  }
+  ASSERT_EQ(HeapSortList(&list, nullptr, nullptr), 1);
+  const std::vector<std::string> sorted = utf8_reference::Lines(list.Utf8Lines());
+  bytes_lines::ExpectSortedPermutation(utf8_reference::Lines(text), sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SortOfLinesAsBytes,
+                         testing::Values(BytesSortCase{"FewLines", 400, false},
+                                         BytesSortCase{"FewLinesOnTwoThreads", 400, true},
+                                         BytesSortCase{"TwoHeaps", 70000, false},
+                                         BytesSortCase{"TwoHeapsOnTwoThreads", 70000, true}),
                          CaseName());
 
 TEST(HeapSortList, EmptyLineSortsFirstAndTiesStayCorrect) {

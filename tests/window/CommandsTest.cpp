@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "app/NumberText.h"
+#include "support/BytesLines.h"
 #include "support/CaseName.h"
 #include "support/Utf16OrderPairs.h"
+#include "support/Utf8Reference.h"
 #include "support/WorkedExample.h"
-#include "vcl/text/Utf8.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -134,16 +135,20 @@ TEST_F(Commands, ASecondClickChangesNothing) {
 class StringSortByCodeUnits : public WindowFixture,
                               public testing::WithParamInterface<utf16_order::Pair> {};
 
-// Each pair given the wrong way round comes back in the order of its UTF-16 units.
+// Each pair given the wrong way round comes back in the order of its UTF-16 units, each line with
+// its own bytes; a pair that reads the same may come back either way round.
 TEST_P(StringSortByCodeUnits, PutsEachPairInUtf16Order) {
   const utf16_order::Pair& c = GetParam();
-  const std::string_view first = c.sign <= 0 ? c.a : c.b;
-  const std::string_view second = c.sign <= 0 ? c.b : c.a;
-  form_->RichEdit1->SetUtf8Lines(std::string(second) + "\n" + std::string(first) + "\n");
+  const std::string first = std::string(c.sign <= 0 ? c.a : c.b) + "\n";
+  const std::string second = std::string(c.sign <= 0 ? c.b : c.a) + "\n";
+  form_->RichEdit1->SetUtf8Lines(second + first);
   Click(form_->Button3);
-  EXPECT_EQ(RichEditLines(),
-            (std::vector<std::u16string>{std::u16string(DecodedText(first).View()),
-                                         std::u16string(DecodedText(second).View())}));
+  if (c.sign == 0) {
+    const std::string_view sorted = form_->RichEdit1->Utf8Text();
+    EXPECT_TRUE(sorted == first + second || sorted == second + first);
+  } else {
+    EXPECT_EQ(form_->RichEdit1->Utf8Text(), first + second);
+  }
   EXPECT_TRUE(reports_.empty());
 }
 
@@ -151,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, StringSortByCodeUnits, testing::ValuesIn(utf16_o
                          CaseName());
 
 // Lines given to the rich edit as bytes, and the bytes it must hold after "Strings排序": the
-// lines in the order of their UTF-16 units, each as the layer encodes it, followed by LF.
+// lines in the order of their UTF-16 units, each with exactly the bytes it came with, followed
+// by LF.
 struct StringSortCase {
   const char* name;
   std::string_view bytes;
@@ -161,7 +167,7 @@ struct StringSortCase {
 class StringSortWriteBack : public WindowFixture,
                             public testing::WithParamInterface<StringSortCase> {};
 
-TEST_P(StringSortWriteBack, WritesEachLineAsTheLayerEncodesIt) {
+TEST_P(StringSortWriteBack, WritesEachLineWithItsOwnBytes) {
   form_->RichEdit1->SetUtf8Lines(GetParam().bytes);
   Click(form_->Button3);
   EXPECT_EQ(form_->RichEdit1->Utf8Text(), GetParam().sorted);
@@ -173,21 +179,36 @@ using namespace std::string_view_literals;
 INSTANTIATE_TEST_SUITE_P(
     Lines, StringSortWriteBack,
     testing::Values(
-        // D83D alone ties with the pair's first unit; the unit after it decides.
-        StringSortCase{"LoneHighSurrogateDecidedByTheUnitAfter",
+        // A surrogate's three bytes are three U+FFFD, above the pair whose first unit they encode;
+        // what follows them decides among them.
+        StringSortCase{"SurrogateBytesAreReplacementsDecidedByWhatFollows",
                        "\xED\xA0\xBD\uE000\n\U0001F600\n\xED\xA0\xBD"
                        "a\n\xED\xA0\xBD\n",
-                       "\xED\xA0\xBD\n\xED\xA0\xBD"
-                       "a\n\U0001F600\n\xED\xA0\xBD\uE000\n"},
-        // A pair written as two surrogates' three bytes each is the same text as its four bytes.
-        StringSortCase{"SurrogatesInThreeBytesEachAreThePair",
-                       "\xED\xA0\xBD\xED\xB8\x82\n\U0001F601\n", "\U0001F601\n\U0001F602\n"},
-        // Each byte that forms no sequence is U+FFFD, above U+FFFC.
+                       "\U0001F600\n\xED\xA0\xBD\n\xED\xA0\xBD"
+                       "a\n\xED\xA0\xBD\uE000\n"},
+        // A pair written as two surrogates' three bytes each (CESU-8) is six U+FFFD, and stays
+        // those six bytes.
+        StringSortCase{"PairInSurrogateBytesKeepsItsSixBytes",
+                       "\xED\xA0\xBD\xED\xB8\x82\n\U0001F601\n",
+                       "\U0001F601\n\xED\xA0\xBD\xED\xB8\x82\n"},
+        // Each byte that forms no sequence is U+FFFD, above U+FFFC, and is written back as it was.
         StringSortCase{"InvalidBytesAreReplacementCharacters", "\xC0\xAFz\n\uFFFD\uFFFC\n\x80\n",
-                       "\uFFFD\n\uFFFD\uFFFC\n\uFFFD\uFFFDz\n"},
+                       "\x80\n\uFFFD\uFFFC\n\xC0\xAFz\n"},
         StringSortCase{"NulCjkAndEmoji", "\U0001F600\n\u6392\u5E8F\na\0b\na\na\0\n"sv,
                        "a\na\0\na\0b\n\u6392\u5E8F\n\U0001F600\n"sv}),
     CaseName());
+
+// Many lines of random pieces, bytes that form no sequence among them, sorted by the command: the
+// lines in the order of the units an independent reading gives them (U+FFFD for each such byte),
+// each with exactly the bytes it came with.
+TEST_F(Commands, StringSortOfRandomBytesIsASortedPermutationOfTheLines) {
+  const std::string text = bytes_lines::RandomText(3000, 35);
+  form_->RichEdit1->SetUtf8Lines(text);
+  Click(form_->Button3);
+  bytes_lines::ExpectSortedPermutation(utf8_reference::Lines(text),
+                                       utf8_reference::Lines(form_->RichEdit1->Utf8Text()));
+  EXPECT_TRUE(reports_.empty());
+}
 
 TEST_F(Commands, StringSortKeepsLongLinesWhole) {
   const std::u16string longLine(10000, u'z');

@@ -24,6 +24,7 @@
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
 #include "support/QueuedClick.h"
+#include "x11/OtherProgram.h"
 #include "x11/X11Fixture.h"
 
 namespace {
@@ -279,22 +280,6 @@ TEST_F(Pastes, AClickMadeDuringTheTransferRunsAfterThePaste) {
   QCoreApplication::processEvents();
   EXPECT_EQ(memo->Utf8Text(), "1\n2\n3\n") << "the click was lost";
   EXPECT_TRUE(reports_.empty());
-}
-
-// What another program reads of selection with xclip, the events processed meanwhile as the
-// window's loop would; nullopt when it reads nothing (no owner, or no text).
-std::optional<std::string> ReadByAnotherProgram(const char* selection,
-                                                const char* target = "UTF8_STRING") {
-  QProcess xclip;
-  xclip.start(u"xclip"_qs, {u"-o"_qs, u"-selection"_qs, QString::fromLatin1(selection), u"-t"_qs,
-                            QString::fromLatin1(target)});
-  QDeadlineTimer deadline(20000);
-  while (xclip.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    xclip.waitForFinished(1);
-  }
-  if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0) return std::nullopt;
-  return xclip.readAllStandardOutput().toStdString();
 }
 
 using Offers = X11Fixture;

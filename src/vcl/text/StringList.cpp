@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 #include "CrLfJoiner.h"
@@ -48,7 +49,7 @@ void TStringList::Clear() {
 
 UnicodeString TStringList::Text() const {
   std::size_t bytes = 0;
-  for (const Item& item : items_) bytes += item.length;
+  for (const Item& item : items_) bytes += ViewOf(item).size();
   text_lines::CrLfJoiner joiner(items_.size(), bytes);
   for (const Item& item : items_) joiner.Add(ViewOf(item));
   return joiner.Take();
@@ -96,19 +97,30 @@ void TStringList::SetUtf8TextOnTwoThreads(std::string_view text) {
   Adopt(std::move(bytes), std::move(items));
 }
 
+TStringList::Item TStringList::AppendGivenLine(std::string_view line, std::string& bytes) {
+  const std::size_t offset = bytes.size();
+  AppendCanonicalUtf8(line, bytes);
+  const std::size_t length = bytes.size() - offset;
+  if (length == line.size()) return {offset, length};  // the canonical form is the line itself
+  const std::size_t given = line.size();
+  bytes.append(reinterpret_cast<const char*>(&given), sizeof given);
+  bytes.append(line);
+  return {offset, length | KeepsGivenBytes};
+}
+
 bool TStringList::PlaceLines(std::string_view text, std::span<char> room, std::span<Item> items,
                              std::size_t offset) {
   std::size_t at = 0;
   std::size_t count = 0;
-  std::string line;  // one line's canonical bytes
+  std::string line;  // one line's stored form
   bool fits = true;
-  text_lines::ForEachLine(text, [&](std::string_view original) {
+  text_lines::ForEachLine(text, [&](std::string_view given) {
     line.clear();
-    AppendCanonicalUtf8(original, line);
+    const Item item = AppendGivenLine(given, line);
     fits = fits && count < items.size() && line.size() <= room.size() - at;
     if (!fits) return;
     std::copy(line.begin(), line.end(), room.begin() + static_cast<std::ptrdiff_t>(at));
-    items[count++] = {offset + at, line.size()};
+    items[count++] = {offset + at, item.length};
     at += line.size();
   });
   return fits && count == items.size();
@@ -116,9 +128,7 @@ bool TStringList::PlaceLines(std::string_view text, std::span<char> room, std::s
 
 void TStringList::AppendLines(std::string_view text, std::string& bytes, std::vector<Item>& items) {
   text_lines::ForEachLine(text, [&bytes, &items](std::string_view line) {
-    const std::size_t offset = bytes.size();
-    AppendCanonicalUtf8(line, bytes);
-    items.push_back({offset, bytes.size() - offset});
+    items.push_back(AppendGivenLine(line, bytes));
   });
 }
 
@@ -129,8 +139,8 @@ void TStringList::Adopt(std::string&& bytes, std::vector<Item>&& items) noexcept
 }
 
 std::string TStringList::Utf8Lines() const {
-  std::size_t size = 0;  // from the lengths alone, touching no text
-  for (const Item& item : items_) size += item.length + 1;
+  std::size_t size = 0;  // from the lengths alone, touching no text but that of kept bytes
+  for (const Item& item : items_) size += GivenBytesOf(item).size() + 1;
   std::string text(size, '\0');
   char* out = text.data();
   const std::size_t count = items_.size();
@@ -139,7 +149,7 @@ std::string TStringList::Utf8Lines() const {
     // one is copied, or nearly every line costs a wait for memory.
     constexpr std::size_t LinesAhead = 16;
     if (i + LinesAhead < count) __builtin_prefetch(ViewOf(items_[i + LinesAhead]).data());
-    const std::string_view line = ViewOf(items_[i]);
+    const std::string_view line = GivenBytesOf(items_[i]);
     out = std::copy(line.begin(), line.end(), out);
     *out++ = '\n';
   }
@@ -218,6 +228,19 @@ void TStringList::TakeGatheredItems(std::span<const Item> room) {
 
 std::string_view TStringList::Utf8View(int index) const {
   return ViewOf(At(index));
+}
+
+std::string_view TStringList::GivenBytes(int index) const {
+  return GivenBytesOf(At(index));
+}
+
+std::string_view TStringList::GivenBytesOf(const Item& item) const {
+  const std::string_view canonical = ViewOf(item);
+  if ((item.length & KeepsGivenBytes) == 0) return canonical;
+  const char* const kept = canonical.data() + canonical.size();
+  std::size_t given;
+  std::memcpy(&given, kept, sizeof given);
+  return {kept + sizeof given, given};
 }
 
 const TStringList::Item& TStringList::At(int index) const {

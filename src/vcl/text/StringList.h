@@ -34,8 +34,9 @@ class TStrings : public TObject {
 // lone surrogates, U+FFFD for bytes that formed no sequence), each item an (offset, length) into
 // it, so a list of a million lines is two allocations, not a million. The texts are UTF-16 to
 // every caller: Strings() and Text() decode, and CompareTexts and SortKey order as the decoded
-// units do. Objects take room only once one is attached. Offsets are 64-bit, so the whole text
-// may pass 4 GiB.
+// units do. A line given as bytes whose canonical form differs from them keeps them too, after
+// its canonical bytes, so that it can be written back exactly as it came (GivenBytes). Objects
+// take room only once one is attached. Offsets are 64-bit, so the whole text may pass 4 GiB.
 class TStringList : public TStrings {
  public:
   int Count() const override { return static_cast<int>(items_.size()); }
@@ -47,8 +48,10 @@ class TStringList : public TStrings {
   UnicodeString Text() const override;
   void SetText(const UnicodeString& text) override;
   // Replaces the lines with those of text given as UTF-8 (any bytes, NUL included), split as
-  // SetText splits them: the lines are what decoding text and calling SetText would give. Copies
-  // the bytes once, decoding nothing.
+  // SetText splits them. Each line reads as UTF-8 proper: every byte that forms no UTF-8 sequence
+  // (a cut or overlong one, a point past U+10FFFF, a byte of a surrogate's three) as U+FFFD, in
+  // Strings(), Text() and the order alike; GivenBytes keeps the line's bytes as they came.
+  // Copies the bytes once, decoding nothing.
   void SetUtf8Text(std::string_view text);
   // The same lines as SetUtf8Text gives, read on two threads, half of the text each: for texts of
   // many megabytes.
@@ -66,7 +69,7 @@ class TStringList : public TStrings {
   // Where a list without objects keeps an item's text: room for rearranging many items at once.
   struct Item {
     std::size_t offset;  // into the list's bytes
-    std::size_t length;
+    std::size_t length;  // of the canonical bytes, KeepsGivenBytes set when they are not the given
   };
   // Rearranging a list without objects in two steps, for many items: GatherItems writes items
   // [begin, end) of the new order into room, item k of it being the item now at order[k]; once
@@ -83,8 +86,14 @@ class TStringList : public TStrings {
   // 0 ... Count() - 1.
   std::string_view Utf8View(int index) const;
 
-  // The lines' bytes, each followed by LF: the bytes an editor's lines hold after
-  // SetText(Text()).
+  // The bytes item index came with: for a line of SetUtf8Text, the bytes it was given there (any
+  // bytes); for one given as UTF-16, its Utf8View. What a write-back puts where the line came
+  // from. Valid until the list next changes. Raises Exception for an index outside
+  // 0 ... Count() - 1.
+  std::string_view GivenBytes(int index) const;
+
+  // The lines' GivenBytes, each followed by LF: for lines given as UTF-16, the bytes an editor's
+  // lines hold after SetText(Text()).
   std::string Utf8Lines() const;
 
   // Compares the UTF-16 texts of two items code unit by code unit as unsigned 16-bit numbers,
@@ -99,12 +108,20 @@ class TStringList : public TStrings {
   std::uint64_t SortKey(int index) const;
 
  private:
-  // Appends the lines of text (UTF-8, split as SetUtf8Text splits it) in the canonical form to
+  // Set in Item::length when the item's canonical bytes are followed by the bytes it was given:
+  // their length (a std::size_t, in its own bytes), then those bytes. Lengths never reach it.
+  static constexpr std::size_t KeepsGivenBytes = std::size_t{1} << 63;
+
+  // Appends the stored form of line, given as bytes, to bytes: its canonical form, then, where that
+  // differs from line, line's length and line itself. Returns its item, offset counted from the
+  // start of bytes.
+  static Item AppendGivenLine(std::string_view line, std::string& bytes);
+  // Appends the lines of text (UTF-8, split as SetUtf8Text splits it) in their stored form to
   // bytes, and an item for each, its offset counted from the start of bytes, to items.
   static void AppendLines(std::string_view text, std::string& bytes, std::vector<Item>& items);
-  // Writes the lines of text in the canonical form back to back into room, and their items,
-  // their offsets counted from offset on at the start of room, into items, one for each; false
-  // when the lines do not fit or are not items.size() lines.
+  // Writes the lines of text in their stored form back to back into room, and their items, their
+  // offsets counted from offset on at the start of room, into items, one for each; false when the
+  // lines do not fit or are not items.size() lines.
   static bool PlaceLines(std::string_view text, std::span<char> room, std::span<Item> items,
                          std::size_t offset);
   // Takes bytes and items as the list's lines, with no objects.
@@ -113,8 +130,9 @@ class TStringList : public TStrings {
   const Item& At(int index) const;
   void RequireGatherable(std::size_t length) const;
   std::string_view ViewOf(const Item& item) const {
-    return {bytes_.data() + item.offset, item.length};
+    return {bytes_.data() + item.offset, item.length & ~KeepsGivenBytes};
   }
+  std::string_view GivenBytesOf(const Item& item) const;
 
   std::string bytes_;  // every item's bytes, back to back
   std::vector<Item> items_;

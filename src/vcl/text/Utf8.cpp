@@ -72,7 +72,7 @@ char16_t* WriteUnits(char32_t point, char16_t* out) {
 
 // One decoding step: the code point of the bytes from bytes[k] on, and how many bytes it takes.
 // A byte that starts no sequence (a cut one, an overlong form or a point past U+10FFFF) is U+FFFD
-// on its own. Surrogate points are accepted, as AppendUtf8 writes them.
+// on its own.
 struct Step {
   char32_t point;
   std::size_t length;
@@ -81,7 +81,14 @@ struct Step {
   bool IsReplacedByte() const { return length == 1 && point == Replacement; }
 };
 
+// How a step reads the three bytes of a surrogate's code point (ED A0 80 to ED BF BF).
+enum class Surrogates {
+  Accepted,  // as that unit: the form AppendUtf8 writes for a lone surrogate, which UTF-16 allows
+  Refused,   // as bytes that form no sequence, as UTF-8 has them: bytes from outside the layer
+};
+
 // Inlined into each decoder: it runs once per character that is not ASCII.
+template <Surrogates surrogates = Surrogates::Accepted>
 [[gnu::always_inline]] inline Step DecodeStep(std::string_view bytes, std::size_t k) {
   const auto lead = static_cast<unsigned char>(bytes[k]);
   constexpr Step ReplacedByte{Replacement, 1};
@@ -106,13 +113,16 @@ struct Step {
     point = point << 6 | (next & 0x3Fu);
   }
   if (point < smallest || point > 0x10FFFF) return ReplacedByte;
+  if constexpr (surrogates == Surrogates::Refused) {
+    if (IsHighSurrogate(point) || IsLowSurrogate(point)) return ReplacedByte;
+  }
   return {point, length};
 }
 
 // Decodes bytes from the start: calls ascii(run) with the ASCII bytes, eight or fewer at a time,
 // and other(step, k) with each other step, at k; other returns the bytes it has taken, its step's
 // length or more.
-template <class Ascii, class Other>
+template <Surrogates surrogates = Surrogates::Accepted, class Ascii, class Other>
 void DecodeSteps(std::string_view bytes, Ascii ascii, Other other) {
   constexpr std::size_t WordBytes = sizeof(std::uint64_t);
   for (std::size_t k = 0; k < bytes.size();) {
@@ -128,7 +138,7 @@ void DecodeSteps(std::string_view bytes, Ascii ascii, Other other) {
     while (k < bytes.size() && static_cast<unsigned char>(bytes[k]) < 0x80) ++k;
     ascii(std::string_view(bytes.data() + run, k - run));
     if (k == bytes.size()) break;
-    k += other(DecodeStep(bytes, k), k);
+    k += other(DecodeStep<surrogates>(bytes, k), k);
   }
 }
 
@@ -214,31 +224,14 @@ std::size_t Utf16Length(std::string_view bytes) {
 
 void AppendCanonicalUtf8(std::string_view bytes, std::string& out) {
   constexpr std::string_view EncodedReplacement = "\xEF\xBF\xBD";
-  constexpr std::size_t SurrogateBytes = 3;
   std::size_t kept = 0;  // the bytes before kept are in out
-  // Puts `with` in place of the bytes [k, k + length).
-  const auto replace = [&](std::size_t k, std::size_t length, std::string_view with) {
-    out.append(bytes.substr(kept, k - kept));
-    out.append(with);
-    kept = k + length;
-  };
-  DecodeSteps(
+  DecodeSteps<Surrogates::Refused>(
       bytes, [](std::string_view) {},
       [&](Step step, std::size_t k) {
         if (step.IsReplacedByte()) {
-          replace(k, 1, EncodedReplacement);
-          return step.length;
-        }
-        if (IsHighSurrogate(step.point) && k + SurrogateBytes < bytes.size()) {
-          const Step next = DecodeStep(bytes, k + SurrogateBytes);
-          if (IsLowSurrogate(next.point)) {
-            char pair[4];
-            const SurrogatePair units{static_cast<char16_t>(step.point),
-                                      static_cast<char16_t>(next.point)};
-            WriteCodePoint(units.Point(), pair);
-            replace(k, 2 * SurrogateBytes, std::string_view(pair, sizeof pair));
-            return 2 * SurrogateBytes;
-          }
+          out.append(bytes.substr(kept, k - kept));
+          out.append(EncodedReplacement);
+          kept = k + 1;
         }
         return step.length;
       });

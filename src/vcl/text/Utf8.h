@@ -3,7 +3,9 @@
 //
 // Any UTF-16 text survives the round trip: a surrogate without its partner (which UTF-8 cannot
 // express) is written as the three bytes its code point would take, as WTF-8 does, and read back
-// as that unit. Bytes that form no sequence read as U+FFFD, one for each byte.
+// as that unit. Bytes that form no sequence read as U+FFFD, one for each byte. A string list
+// reads bytes from outside the layer as UTF-8 proper instead (AppendCanonicalUtf8), a surrogate's
+// three bytes among those that form no sequence.
 #pragma once
 
 #include <string>
@@ -28,10 +30,12 @@ UnicodeString DecodedText(std::string_view bytes);
 // The number of UTF-16 code units that bytes decode to, without decoding them.
 std::size_t Utf16Length(std::string_view bytes);
 
-// The canonical form: the bytes that AppendUtf8 writes for the units that bytes decode to. Each
-// byte that forms no sequence becomes U+FFFD (EF BF BD), a high surrogate's three bytes followed
-// by a low surrogate's become the four bytes of the pair's code point, everything else stays.
-// Appends that form of bytes to out. In the canonical form, bytes and units map one to one.
+// The canonical form of bytes from outside the layer (an editor's, any bytes), read as UTF-8
+// proper: each byte that forms no UTF-8 sequence becomes U+FFFD (EF BF BD), a byte of a
+// surrogate's three included, as UTF-8 has no surrogates; everything else stays. Appends that form
+// of bytes to out: exactly bytes.size() bytes when every byte formed a sequence, more otherwise.
+// It is what AppendUtf8 writes for the units it reads as, so that DecodeUtf8 reads it back so, and
+// in it bytes and units map one to one.
 void AppendCanonicalUtf8(std::string_view bytes, std::string& out);
 
 // The UTF-16 units of UTF-8 bytes, one at a time, as DecodeUtf8 writes them: for a reader that

@@ -206,22 +206,62 @@ TEST(StringListCompareTexts, AgreesWithAPlainCodeUnitCompareOnRandomTexts) {
 
 using namespace std::string_view_literals;
 
-// Lines given as bytes come out as today's decoding of them reads them, and are kept in the one
-// form the layer writes: a byte that forms no sequence as U+FFFD, a pair written as two
-// surrogates as its four bytes.
-TEST(StringListUtf8Text, SplitsDecodesAndKeepsTheWrittenForm) {
+// Lines given as bytes read as UTF-8 proper: a byte that forms no sequence as U+FFFD, each byte
+// of a surrogate's three (alone or as a pair, CESU-8) included. They are kept in the form the layer
+// writes for what they read as, and each keeps the bytes it came with for the write-back.
+TEST(StringListUtf8Text, ReadsBytesThatFormNoSequenceAsReplacementsAndKeepsThem) {
   TStringList list;
   list.Add(u"old");
-  list.SetUtf8Text("\xC0\xAF\r\n\xED\xA0\xBD\xED\xB8\x80\ra\0b\n\xED\xA0\xBD"sv);
-  const std::vector<UnicodeString> lines{u"\uFFFD\uFFFD", u"\U0001F600",
+  const std::string_view given[] = {"\xC0\xAF", "\xED\xA0\xBD\xED\xB8\x80", "a\0b"sv,
+                                    "\xED\xA0\xBD", "\U0001F600"};
+  list.SetUtf8Text("\xC0\xAF\r\n\xED\xA0\xBD\xED\xB8\x80\ra\0b\n\xED\xA0\xBD\n\U0001F600"sv);
+  const std::vector<UnicodeString> lines{u"\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
                                          UnicodeString(std::u16string_view(u"a\0b", 3)),
-                                         UnicodeString(std::u16string(1, u'\xD83D'))};
+                                         u"\uFFFD\uFFFD\uFFFD", u"\U0001F600"};
   EXPECT_EQ(Items(list), lines);
-  const std::string_view bytes[] = {"\uFFFD\uFFFD", "\U0001F600", "a\0b"sv, "\xED\xA0\xBD"};
-  ASSERT_EQ(list.Count(), 4);
-  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Utf8View(i), bytes[i]) << i;
-  EXPECT_EQ(list.Text().View(), u"\uFFFD\uFFFD\r\n\U0001F600\r\na\0b\r\n\xD83D\r\n"sv);
-  EXPECT_THROW(list.Utf8View(4), Exception);
+  const std::string_view canonical[] = {"\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
+                                        "a\0b"sv, "\uFFFD\uFFFD\uFFFD", "\U0001F600"};
+  ASSERT_EQ(list.Count(), 5);
+  for (int i = 0; i < list.Count(); ++i) {
+    EXPECT_EQ(list.Utf8View(i), canonical[i]) << i;
+    EXPECT_EQ(list.GivenBytes(i), given[i]) << i;
+  }
+  EXPECT_EQ(list.Utf8Lines(),
+            "\xC0\xAF\n\xED\xA0\xBD\xED\xB8\x80\na\0b\n\xED\xA0\xBD\n\U0001F600\n"sv);
+  EXPECT_EQ(
+      list.Text().View(),
+      u"\uFFFD\uFFFD\r\n\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\r\na\0b\r\n\uFFFD\uFFFD\uFFFD\r\n"
+      u"\U0001F600\r\n"sv);
+  EXPECT_THROW(list.GivenBytes(5), Exception);
+  // Rearranged, each item takes the bytes it came with along.
+  list.Exchange(0, 3);
+  EXPECT_EQ(list.GivenBytes(0), given[3]);
+  EXPECT_EQ(list.GivenBytes(3), given[0]);
+  EXPECT_EQ(list.Utf8View(3), canonical[0]);
+}
+
+// A lone surrogate given as UTF-16 is a unit like any other: it comes back as that unit, and
+// Utf8Lines writes it as the layer does.
+TEST(StringListUtf8Text, KeepsALoneSurrogateGivenAsUtf16) {
+  const std::u16string_view lone = u"\xD83D";
+  const std::u16string_view lowThenA =
+      u"x\xDC00"
+      u"a";
+  TStringList list;
+  list.Add(UnicodeString(lone));
+  list.SetText(UnicodeString(std::u16string(lone) + u"\r\n" + std::u16string(lowThenA)));
+  list.Add(UnicodeString(lowThenA));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Strings(0).View(), lone);
+  EXPECT_EQ(list.Strings(1).View(), lowThenA);
+  EXPECT_EQ(list.Strings(2).View(), lowThenA);
+  EXPECT_EQ(list.Text().View(), std::u16string(lone) + u"\r\n" + std::u16string(lowThenA) +
+                                    u"\r\n" + std::u16string(lowThenA) + u"\r\n");
+  EXPECT_EQ(list.GivenBytes(0), "\xED\xA0\xBD");
+  EXPECT_EQ(list.Utf8Lines(),
+            "\xED\xA0\xBD\nx\xED\xB0\x80"
+            "a\nx\xED\xB0\x80"
+            "a\n");
 }
 
 class CompareTextsInUtf16Order : public testing::TestWithParam<utf16_order::Pair> {};
@@ -248,6 +288,29 @@ TEST_P(CompareTextsInUtf16Order, AtTheBoundaryCharacters) {
 INSTANTIATE_TEST_SUITE_P(Pairs, CompareTextsInUtf16Order, testing::ValuesIn(utf16_order::Pairs()),
                          CaseName());
 
+class CompareLoneSurrogatesInUtf16Order : public testing::TestWithParam<utf16_order::UnitPair> {};
+
+// Given as UTF-16, a lone surrogate orders as its unit, alone and behind a prefix longer than a
+// sort key, both ways round; keys that differ must agree.
+TEST_P(CompareLoneSurrogatesInUtf16Order, AsTheirUnits) {
+  const utf16_order::UnitPair& c = GetParam();
+  for (const std::u16string_view prefix : {u""sv, u"0123456789abc"sv}) {
+    TStringList list;
+    list.Add(UnicodeString(std::u16string(prefix) + std::u16string(c.a)));
+    list.Add(UnicodeString(std::u16string(prefix) + std::u16string(c.b)));
+    EXPECT_EQ(Sign(list.CompareTexts(0, 1)), c.sign) << "after " << prefix.size() << " units";
+    EXPECT_EQ(Sign(list.CompareTexts(1, 0)), -c.sign) << "after " << prefix.size() << " units";
+    const std::uint64_t keyA = list.SortKey(0);
+    const std::uint64_t keyB = list.SortKey(1);
+    if (keyA != keyB) {
+      EXPECT_EQ(Sign((keyA > keyB) - (keyA < keyB)), c.sign) << "keys after " << prefix.size();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CompareLoneSurrogatesInUtf16Order,
+                         testing::ValuesIn(utf16_order::LoneSurrogatePairs()), CaseName());
+
 }  // namespace
 
 namespace {
@@ -271,6 +334,7 @@ TEST_P(Utf8TextOnTwoThreads, GivesTheListOneThreadGives) {
   ASSERT_EQ(twoThreads.Count(), oneThread.Count());
   for (int i = 0; i < oneThread.Count(); ++i) {
     EXPECT_EQ(twoThreads.Utf8View(i), oneThread.Utf8View(i)) << "line " << i;
+    EXPECT_EQ(twoThreads.GivenBytes(i), oneThread.GivenBytes(i)) << "line " << i;
     EXPECT_EQ(twoThreads.SortKey(i), oneThread.SortKey(i)) << "line " << i;
   }
   EXPECT_EQ(twoThreads.Utf8Lines(), oneThread.Utf8Lines());
@@ -295,7 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
                     HalvesCase{"SecondHalfEmpty", "a\nbcdefghijklmnop"},
                     HalvesCase{"EmptyLinesAtTheMiddle", "ab\n\n\n\ncd\n"},
                     HalvesCase{"StrayBytesGrowPastTheirHalf", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\nz\n"},
-                    HalvesCase{"SurrogatesInTheSecondHalf", "abcdef\n\xED\xA0\xBD\xED\xB8\x80\n"}),
+                    HalvesCase{"SurrogatesInTheSecondHalf", "abcdef\n\xED\xA0\xBD\xED\xB8\x80\n"},
+                    HalvesCase{"KeptBytesInBothHalves",
+                               "\xC0\xAF\n\xED\xA0\x80z\nab\xF0\x9F\n\x80\n"}),
     CaseName());
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
+#include "support/CaseName.h"
 #include "vcl/text/Utf8.h"
 
 namespace {
@@ -88,5 +90,42 @@ TEST(Utf8, ReadsAByteThatFormsNoSequenceAsReplacementAtEveryOffsetOfAnAsciiRun) 
     }
   }
 }
+
+// Bytes from outside the layer and their canonical form, read as UTF-8 proper: every byte that
+// forms no sequence, a surrogate's three included, becomes U+FFFD; the rest stays as it was.
+struct CanonicalCase {
+  const char* name;
+  std::string_view bytes;
+  std::string_view canonical;
+};
+
+class CanonicalUtf8 : public testing::TestWithParam<CanonicalCase> {};
+
+TEST_P(CanonicalUtf8, ReplacesEachByteThatFormsNoSequence) {
+  std::string canonical = "kept";
+  AppendCanonicalUtf8(GetParam().bytes, canonical);
+  EXPECT_EQ(canonical, "kept" + std::string(GetParam().canonical));
+  EXPECT_EQ(canonical.size() == GetParam().bytes.size() + 4,
+            GetParam().bytes == GetParam().canonical)
+      << "longer exactly when a byte was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, CanonicalUtf8,
+    testing::Values(
+        CanonicalCase{"ValidTextStays", "a\u00E9\u6392\uD7FF\uE000\U0001F600\U0010FFFF",
+                      "a\u00E9\u6392\uD7FF\uE000\U0001F600\U0010FFFF"},
+        CanonicalCase{"LoneHighSurrogateBytes", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+        CanonicalCase{"LoneLowSurrogateBytes", "x\xED\xBF\xBFy", "x\uFFFD\uFFFD\uFFFDy"},
+        CanonicalCase{"PairInSurrogateBytes", "\xED\xA0\xBD\xED\xB8\x80",
+                      "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        CanonicalCase{"OverlongTwoBytes", "\xC0\xAF", "\uFFFD\uFFFD"},
+        CanonicalCase{"OverlongThreeBytes", "\xE0\x9F\xBF", "\uFFFD\uFFFD\uFFFD"},
+        CanonicalCase{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        CanonicalCase{"PastLastCodePoint", "\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        CanonicalCase{"CutAtTheEnd", "ab\xF0\x9F\x98", "ab\uFFFD\uFFFD\uFFFD"},
+        CanonicalCase{"CutBeforeAscii", "\xE6\x8Ez", "\uFFFD\uFFFDz"},
+        CanonicalCase{"StrayBytes", "\x80\xBF\xFE\xFF", "\uFFFD\uFFFD\uFFFD\uFFFD"}),
+    CaseName());
 
 }  // namespace
