@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QThread>
 #include <memory>
 
 #include "support/XServer.h"
@@ -34,10 +34,11 @@ class Weston {
                       {QStringLiteral("--backend=x11-backend.so"),
                        QStringLiteral("--socket=") + Socket, QStringLiteral("--use-pixman"),
                        QStringLiteral("--no-config"), QStringLiteral("--idle-time=0")});
+    compositor_.waitForStarted(StartMs);  // there may be no event loop yet to tell it
     const QDeadlineTimer deadline(StartMs);
     while (!QFileInfo::exists(runtime_.filePath(Socket)) && !deadline.hasExpired() &&
            compositor_.state() != QProcess::NotRunning) {
-      QTest::qWait(20);
+      QThread::msleep(20);
     }
     running_ = QFileInfo::exists(runtime_.filePath(Socket));
   }
@@ -57,6 +58,7 @@ class Weston {
     return environment;
   }
   static QString SocketName() { return Socket; }
+  QString RuntimeDirectory() const { return runtime_.path(); }
 
   // Ends the compositor and waits until it is gone.
   void Stop() {
