@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppMain.h"
 
+#include <unistd.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 
 #include "app/HeapSortM.h"
 #include "vcl/Application.h"
+#include "vcl/WaylandConnection.h"
 
 namespace {
 
@@ -103,16 +107,20 @@ bool XConnectionBroken() {
   return x11 != nullptr && xcb_connection_has_error(x11->connection()) != 0;
 }
 
-// While the message loop runs, idle or inside a command: should the connection to the X display
+// While the message loop runs, idle or inside a command: should the connection to the display
 // break, Qt's X11 platform writes a line of its own and calls exit(1) from inside the loop, and
-// exit's teardown would run under the live loop and its widgets. The watch sees Qt's line first:
-// it says what happened on one line of its own instead, and ends the process at once with status
-// 1, running nothing more (no teardown, no leak check: what is left is the system's to reclaim).
-// Every other message goes on to the usual handler. A Wayland compositor that goes away already
-// ends the process cleanly, with Qt's own line and status 1.
+// exit's teardown would run under the live loop and its widgets; its Wayland platform writes its
+// line from each thread that meets the broken connection, its own reader's and the GUI thread's,
+// and ends the process. The watch sees Qt's line first: it says what happened on one line of its
+// own instead, and ends the process at once with status 1, running nothing more (no teardown, no
+// leak check: what is left is the system's to reclaim). Every other message goes on to the usual
+// handler.
 class DisplayLossWatch {
  public:
-  DisplayLossWatch() { usual() = qInstallMessageHandler(&Watch); }
+  DisplayLossWatch() {
+    wayland() = QtWaylandDisplay();
+    usual() = qInstallMessageHandler(&Watch);
+  }
   ~DisplayLossWatch() { qInstallMessageHandler(usual()); }
   DisplayLossWatch(const DisplayLossWatch&) = delete;
   DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
@@ -122,12 +130,27 @@ class DisplayLossWatch {
     static QtMessageHandler handler = nullptr;
     return handler;
   }
-  static void Watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (XConnectionBroken()) {
-      std::fprintf(stderr, "heapsort-demo: lost the connection to the display \"%s\"\n",
-                   qgetenv("DISPLAY").constData());
-      std::_Exit(1);
+  // Qt's Wayland connection, taken on the GUI thread: the watch runs on any thread.
+  static wl_display*& wayland() {
+    static wl_display* display = nullptr;
+    return display;
+  }
+  static bool WaylandConnectionBroken() {
+    return wayland() != nullptr && wl_display_get_error(wayland()) != 0;
+  }
+  // Writes the one line and ends the process; a second thread that gets here waits for the end,
+  // so that the line is written once and whole.
+  [[noreturn]] static void SayLost(const char* what, const char* name) {
+    static std::atomic_flag said = ATOMIC_FLAG_INIT;
+    if (said.test_and_set()) {
+      for (;;) pause();
     }
+    std::fprintf(stderr, "heapsort-demo: lost the connection to the %s \"%s\"\n", what, name);
+    std::_Exit(1);
+  }
+  static void Watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (XConnectionBroken()) SayLost("display", qgetenv("DISPLAY").constData());
+    if (WaylandConnectionBroken()) SayLost("Wayland display", WaylandDisplayName());
     usual()(type, context, text);
   }
 };

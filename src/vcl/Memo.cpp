@@ -33,6 +33,11 @@ void TCustomMemo::ClearUndo() {
   editor_->ClearUndo();
 }
 
+void TCustomMemo::Select(std::size_t anchor, std::size_t caret) {
+  editor_->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor),
+                         static_cast<long>(caret));
+}
+
 std::size_t TCustomMemo::LongTextBytes() const {
   return editor_->LongTextBytes();
 }

@@ -29,6 +29,9 @@ class TCustomMemo : public TControl {
   void SetUtf8Lines(std::size_t size, const TTextPieces& pieces) {
     lines_->SetUtf8Lines(size, pieces);
   }
+  // Selects from anchor to caret, byte offsets into Utf8Text() at characters' starts (the same
+  // offset twice puts the caret there).
+  void Select(std::size_t anchor, std::size_t caret);
   // Texts of this many bytes and more are read and written while the window goes on answering.
   std::size_t LongTextBytes() const;
   void SetLongTextBytes(std::size_t bytes);

@@ -30,6 +30,7 @@
 #include "app/NumberText.h"
 #include "support/AllocationFailure.h"
 #include "support/MessagePumpProbe.h"
+#include "support/Weston.h"
 #include "support/WorkedExample.h"
 #include "support/XServer.h"
 #include "vcl/Application.h"
@@ -414,6 +415,51 @@ TEST(DisplayLoss, TheProgramEndsWithOneLineAndStatusOne) {
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
               "heapsort-demo: lost the connection to the display \"" + x.Display() + "\"\n");
+    EXPECT_FALSE(program.readAllStandardOutput().contains("sorted")) << "the sort ran to its end";
+  }
+}
+
+// When the Wayland compositor goes from under the running window, idle or in the middle of a
+// sort, the program says so on one line, though Qt's platform meets the broken connection on two
+// threads at once, and ends with status 1. The race shows in most runs, not all: several of them.
+TEST(DisplayLoss, WhenTheCompositorEndsTheProgramSaysSoOnOneLineAndEndsWithOne) {
+  struct Case {
+    const char* name;
+    QStringList step;
+  };
+  const Case cases[] = {
+      {"idle, first run", {QStringLiteral("idle")}},
+      {"idle, second run", {QStringLiteral("idle")}},
+      {"idle, third run", {QStringLiteral("idle")}},
+      {"sorting", {QStringLiteral("sort"), QStringLiteral("100000")}},
+  };
+  if (!Weston::Available()) GTEST_SKIP() << "needs Weston and Xvfb (the testing set installs them)";
+  int argc = 1;
+  char name[] = "startup_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Weston weston;
+    ASSERT_TRUE(weston.Running()) << "Weston did not start";
+    QProcess program;
+    program.setProcessEnvironment(weston.ClientEnvironment());
+    program.start(QStringLiteral(DISPLAY_LOSS_PROBE), test.step);
+
+    const QDeadlineTimer deadline(60000);
+    const QByteArray running = NextLine(program, deadline);
+    ASSERT_TRUE(running.startsWith("running ")) << "the window did not come up: " << running.data()
+                                                << program.readAllStandardError().data();
+    weston.Stop();
+    program.write("go\n");  // lets a sort that waits at its first report go on
+    ASSERT_TRUE(program.waitForFinished(static_cast<int>(deadline.remainingTime())))
+        << "the program did not end";
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
+              "heapsort-demo: lost the connection to the Wayland display \"" +
+                  Weston::SocketName() + "\"\n");
     EXPECT_FALSE(program.readAllStandardOutput().contains("sorted")) << "the sort ran to its end";
   }
 }

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "vcl/Application.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Busy.h"
+#include "vcl/text/SurroundingText.h"
 #include "vcl/text/Utf8.h"
 
 namespace {
@@ -478,6 +480,26 @@ void TPlainTextEditor::removeSelectedText() {
 }
 
 void TPlainTextEditor::setReadOnly(bool) {}
+
+// Only the bytes around the caret are read: the whole text's pointer would move Scintilla's gap,
+// a copy of everything after the caret, at every question.
+QVariant TPlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+  const auto caret = static_cast<std::size_t>(SendScintilla(SCI_GETCURRENTPOS));
+  const auto anchor = static_cast<std::size_t>(SendScintilla(SCI_GETANCHOR));
+  const std::size_t window = SurroundingWindowBytes();
+  const std::size_t start = caret > window ? caret - window : 0;
+  const std::size_t end = std::min(length, caret + window);
+  const auto* bytes = reinterpret_cast<const char*>(SendScintilla(
+      SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(end - start)));
+  const std::string_view around = end > start ? std::string_view(bytes, end - start) : "";
+  const std::size_t anchorInside = std::clamp(anchor, start, end) - start;
+  if (std::optional<QVariant> answer =
+          SurroundingAnswer(query, around, caret - start, anchorInside)) {
+    return *std::move(answer);
+  }
+  return QsciScintilla::inputMethodQuery(query);
+}
 
 void TPlainTextEditor::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();

@@ -81,6 +81,11 @@ class TPlainTextEditor : public QsciScintilla {
   // they obey it, and a busy editor refuses them as it refuses keys.
   void setReadOnly(bool readOnly) override;
 
+  // The input method's questions about the text around the caret, answered from a few hundred
+  // characters of the caret's line (see SurroundingText.h) rather than from its whole paragraph,
+  // which in a text without blank lines is the whole text.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
  protected:
   bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;

@@ -211,6 +211,11 @@ UnicodeString DecodedText(std::string_view bytes) {
   return UnicodeString(std::move(text));
 }
 
+Utf8Character Utf8CharacterAt(std::string_view bytes, std::size_t k) {
+  const Step step = DecodeStep(bytes, k);
+  return {step.point, step.length};
+}
+
 std::size_t Utf16Length(std::string_view bytes) {
   std::size_t units = 0;
   DecodeSteps(

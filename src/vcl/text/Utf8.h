@@ -27,6 +27,15 @@ char16_t* DecodeUtf8(std::string_view bytes, char16_t* out);
 // bytes, decoded, as a whole text.
 UnicodeString DecodedText(std::string_view bytes);
 
+// One character of UTF-8 bytes as DecodeUtf8 reads it: its code point (U+FFFD for a byte that
+// forms no sequence, which is a character of its own) and the bytes it takes, 1 to 4.
+struct Utf8Character {
+  char32_t point;
+  std::size_t length;
+};
+// The character that starts at bytes[k]; k < bytes.size().
+Utf8Character Utf8CharacterAt(std::string_view bytes, std::size_t k);
+
 // The number of UTF-16 code units that bytes decode to, without decoding them.
 std::size_t Utf16Length(std::string_view bytes);
 
