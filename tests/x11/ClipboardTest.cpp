@@ -24,6 +24,7 @@
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
 #include "support/QueuedClick.h"
+#include "window/ExpectedLeaks.h"
 #include "x11/OtherProgram.h"
 #include "x11/X11Fixture.h"
 
@@ -240,6 +241,8 @@ TEST_P(FailedTransfers, LeaveTheText) {
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
   const SelectionOwner owner("CLIPBOARD", "pasted\npasted\n", 4, GetParam().way);
   ASSERT_TRUE(owner.Owned());
+  // An abandoned transfer raises out of the key's handling, through Qt's key delivery.
+  if (GetParam().reported) ExpectQtKeyDeliveryToKeep(memo->Widget());
 
   Paste(memo, "CLIPBOARD");
 
