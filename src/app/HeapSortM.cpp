@@ -15,11 +15,12 @@
 #include "app/NumberText.h"
 #include "app/PanelTexts.h"
 #include "engine/Myheapsort.h"
+#include "threads/TwoThreads.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Exception.h"
 #include "vcl/text/LineBreaks.h"
+#include "vcl/text/LineHalves.h"
 #include "vcl/text/StringList.h"
-#include "vcl/text/TwoThreads.h"
 
 TForm2* Form2 = nullptr;
 
@@ -48,7 +49,7 @@ constexpr int ItemSize = static_cast<int>(sizeof(T));
 template <class OneThread, class TwoThreads>
 void ReadOut(const TCustomMemo& editor, std::size_t bytes, OneThread onOneThread,
              TwoThreads onTwoThreads) {
-  if (bytes >= editor.LongTextBytes()) {
+  if (IsLongWork(bytes, editor.LongTextBytes())) {
     AwaitBesideWindow(onTwoThreads);
   } else {
     onOneThread();
@@ -108,7 +109,7 @@ void ShowNumbers(std::span<const T> values) {
       std::max<std::size_t>(1, memo->PieceBytes() / (MaxNumberChars + 1));
   std::size_t size = 0;  // a pass over every value: beside the window for many of them
   const auto count = [&size, values] { size = FormattedSize(values); };
-  if (values.size_bytes() >= memo->LongTextBytes()) {
+  if (IsLongWork(values.size_bytes(), memo->LongTextBytes())) {
     AwaitBesideWindow(count);
   } else {
     count();
