@@ -54,7 +54,7 @@ class Progress {
   Half halves[2];
   std::atomic<std::size_t> written{0};    // output positions written in phase 3, if it runs here
   bool writes = false;                    // phase 3 runs here; set before the threads start
-  std::atomic<bool> stop{false};          // the reports failed: the halves give up
+  std::atomic<bool> stop{false};          // a report or a half failed: the halves give up
   std::atomic<std::uint32_t> notices{0};  // changes whenever a half tells anything
 
   void Tell(std::atomic<std::size_t>& counter, std::size_t value) {
