@@ -15,8 +15,9 @@ namespace two_threads {
 
 // Runs here on this thread while each of beside runs on a thread of its own, and returns true
 // once all have ended; what they raised is raised again then, here's failure before beside's, in
-// their order. Returns false, having run none of them, when not every thread could be started:
-// a thread that did start ends at once. The works may share nothing they change unless they
+// their order. Returns false, having run none of them, when not every thread could be started,
+// and raises std::bad_alloc, having run none, when there was no memory for one; a thread that did
+// start then ends at once. The works may share nothing they change unless they
 // synchronise it themselves.
 template <class Here, class... Beside>
 bool RunAlongside(Here&& here, Beside&&... beside) {
@@ -37,13 +38,21 @@ bool RunAlongside(Here&& here, Beside&&... beside) {
       }
     });
   };
+  // A thread that started before another failed to ends at once; the threads' destructors wait
+  // for it.
+  const auto abandon = [&start] {
+    start.store(Abandoned, std::memory_order_release);
+    start.notify_all();
+  };
   try {
     std::size_t k = 0;
     (launch(k++, beside), ...);
   } catch (const std::system_error&) {
-    start.store(Abandoned, std::memory_order_release);
-    start.notify_all();
-    return false;  // the threads' destructors wait for those that started
+    abandon();
+    return false;
+  } catch (...) {
+    abandon();  // no memory for a thread's state: raised as any other failure to allocate
+    throw;
   }
   start.store(Go, std::memory_order_release);
   start.notify_all();
