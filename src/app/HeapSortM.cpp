@@ -45,7 +45,7 @@ constexpr int ItemSize = static_cast<int>(sizeof(T));
 template <class OneThread, class TwoThreads>
 void ReadOut(const TCustomMemo& editor, std::size_t bytes, OneThread onOneThread,
              TwoThreads onTwoThreads) {
-  if (bytes >= editor.LongTextBytes()) {
+  if (IsLongWork(bytes, editor.LongTextBytes())) {
     AwaitBesideWindow(onTwoThreads);
   } else {
     onOneThread();
@@ -70,7 +70,7 @@ template <class T>
 void ShowNumbers(TMemo* memo, std::span<const T> values) {
   std::size_t size = 0;  // a pass over every value: beside the window for many of them
   const auto count = [&size, values] { size = NumberLinesSize(values); };
-  if (values.size_bytes() >= memo->LongTextBytes()) {
+  if (IsLongWork(values.size_bytes(), memo->LongTextBytes())) {
     AwaitBesideWindow(count);
   } else {
     count();

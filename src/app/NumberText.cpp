@@ -8,7 +8,7 @@
 #include <string>
 
 #include "vcl/text/LineBreaks.h"
-#include "vcl/text/TwoThreads.h"
+#include "vcl/text/LineHalves.h"
 
 namespace {
 

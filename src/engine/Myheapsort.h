@@ -3,8 +3,9 @@
 // indices, phase 2 drains it into the output order (emptied slots are marked, not refilled from
 // the end), phase 3 permutes the caller's data in place, each exchange putting one element at
 // its final position. Progress goes to a status panel, and the window processes its pending
-// messages at each report. The algorithm itself is in IndexHeap.h; the sorters here connect it to
-// the caller's data, comparator and panel.
+// messages at each report. The algorithm itself is the core's (engine/core: IndexHeap.h, and for
+// keys whose order no caller can observe DaryHeap.h and TwoHeaps.h); the sorters connect it to the
+// caller's data, comparator and panel (engine/adapter holds what they share).
 //
 // Comparator contract, for every comparator here: a negative result means element j outranks
 // element i; zero or a positive result means it does not. Only the sign is looked at. Elements

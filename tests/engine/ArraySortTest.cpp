@@ -409,6 +409,9 @@ TEST(ArraySortFarData, AskingAheadChangesNeitherTheCallsNorTheResult) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RandomArrays, testing::ValuesIn(Sizes()));
+INSTANTIATE_TEST_SUITE_P(Sizes, RandomArrays, testing::ValuesIn(Sizes()),
+                         [](const testing::TestParamInfo<int>& size) {
+                           return "Count" + std::to_string(size.param);
+                         });
 
 }  // namespace

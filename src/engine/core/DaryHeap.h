@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The heap sort for keys whose order no caller can observe: the sorter's own comparators, where
-// nodes that rank equal stand for elements that come out as the same bytes (Myheapsort.cpp says
-// when that holds). Then only the sorted result is visible, never which comparisons made it, and
-// the heap may be laid out for the memory instead of for a binary heap's sequence of calls:
+// The heap sort for keys whose order no caller can observe (namespace key_heap: heaps of keys): the
+// sorters' own comparators, where nodes that rank equal stand for elements that come out as the
+// same bytes (the engine's sorters say when that holds). Then only the sorted result is visible,
+// never which comparisons made it, and the heap may be laid out for the memory instead of for a
+// binary heap's sequence of calls:
 //   phase 1 inserts the nodes one at a time into a D-ary heap (SiftUp), D children sharing one
 //           cache line;
 //   phase 2 takes the root Count times; the heap shrinks by one slot each time, the hole sinking
@@ -19,11 +20,17 @@
 #include <exception>
 #include <type_traits>
 
-#include "HeapNodes.h"
+#include "CoreAssert.h"
 #include "IndexHeap.h"
 #include "MemoryTuning.h"
 
-namespace index_heap {
+namespace key_heap {
+
+using index_heap::ApplyPhase;
+using index_heap::BuildPhase;
+using index_heap::DrainPhase;
+using index_heap::IsReportPosition;
+using index_heap::Phase;
 
 // A heap of Node whose slot k has the children D * k + 1 ... D * k + D. outranks(a, b) tells
 // whether node a outranks node b; which of two nodes that rank equal is taken first is left
@@ -52,6 +59,7 @@ class DaryHeap {
 
   // Takes the root of the heap of size slots (size >= 1), which shrinks to size - 1 slots.
   Node TakeRoot(std::size_t size) const {
+    HEAPSORT_ASSERT(size >= 1);
     const Outranks outranks = outranks_;
     Node* const heap = heap_;
     const Node top = heap[0];
@@ -86,7 +94,7 @@ class DaryHeap {
   [[gnu::always_inline]] std::size_t BestOfGroup(std::size_t first, std::size_t size,
                                                  const Outranks& outranks) const {
     const Node* const group = heap_ + first;
-    PrefetchSlots(heap_, D * first + 1, D * D, size);
+    memory_tuning::PrefetchSlots(heap_, D * first + 1, D * D, size);
     std::size_t best = 0;
     Node bestNode = group[0];
     for (std::size_t child = 1; child < D; ++child) {
@@ -125,21 +133,64 @@ class DaryHeap {
   Outranks outranks_;
 };
 
-// Phases 1 and 2 over heap, which holds count nodes: inserts nodes 1 ... count - 1, then takes
-// the root count times, handing the i-th node taken to take(i, node). The slot that the heap
-// gives up as it takes node i, count - 1 - i, is free from then on: take may write there.
-// report(phase, i) hears the progress at IndexHeapSort's positions. Exceptions pass through.
-template <std::size_t D, class Node, class Outranks, class Take, class Report>
-void BuildAndDrain(Node* heap, std::size_t count, Outranks& outranks, Take& take, Report& report) {
+// Whether the count nodes at heap are a D-ary heap: no node outranked by one of its children.
+template <std::size_t D, class Node, class Outranks>
+bool IsDaryHeap(const Node* heap, std::size_t count, const Outranks& outranks) {
+  for (std::size_t child = 1; child < count; ++child) {
+    if (outranks(heap[child], heap[(child - 1) / D])) return false;
+  }
+  return true;
+}
+
+// The heaps whose order after phase 1 the builds that test check: a pass over them costs little
+// beside the sort of so few nodes, and every level boundary of the 8-ary heaps lies below it.
+constexpr std::size_t HeapCheckedUpTo = std::size_t{1} << 16;
+
+// Phase 1 over heap, which holds count nodes: inserts nodes 1 ... count - 1 into the heap rooted
+// at node 0. pace(BuildPhase, i) is asked before node i goes in and once more with i = count at
+// the end; when it answers false the build gives up, the nodes left in no particular order, and
+// false is returned.
+template <std::size_t D, class Node, class Outranks, class Pace>
+bool BuildHeap(Node* heap, std::size_t count, const Outranks& outranks, Pace& pace) {
   const DaryHeap<Node, D, Outranks> dary(heap, outranks);
   for (std::size_t i = 1; i < count; ++i) {
-    if (IsReportPosition(i)) report(BuildPhase, i);
+    if (!pace(BuildPhase, i)) return false;
     dary.SiftUp(i);
   }
+  HEAPSORT_ASSERT(count > HeapCheckedUpTo || IsDaryHeap<D>(heap, count, outranks));
+  return pace(BuildPhase, count);
+}
+
+// Phase 2 over the heap of count nodes at heap: takes the root count times, the i-th node taken
+// going into slot count - 1 - i, which the heap gives up as it takes it, so that the nodes end in
+// ascending order. pace(DrainPhase, i) is asked before the i-th is taken and once more with
+// i = count; false gives up as BuildHeap's pace does.
+template <std::size_t D, class Node, class Outranks, class Pace>
+bool DrainInPlace(Node* heap, std::size_t count, const Outranks& outranks, Pace& pace) {
+  const DaryHeap<Node, D, Outranks> dary(heap, outranks);
   for (std::size_t i = 0; i < count; ++i) {
-    if (IsReportPosition(i)) report(DrainPhase, i);
-    take(i, dary.TakeRoot(count - i));
+    if (!pace(DrainPhase, i)) return false;
+    heap[count - 1 - i] = dary.TakeRoot(count - i);
   }
+  return pace(DrainPhase, count);
+}
+
+// Phases 1 and 2 in place, paced as BuildHeap and DrainInPlace are: true with the count nodes at
+// heap in ascending order, false once pace gave up. The one skeleton of every D-ary sort.
+template <std::size_t D, class Node, class Outranks, class Pace>
+bool SortInPlace(Node* heap, std::size_t count, const Outranks& outranks, Pace& pace) {
+  return BuildHeap<D>(heap, count, outranks, pace) && DrainInPlace<D>(heap, count, outranks, pace);
+}
+
+// Phases 1 and 2 in place on this thread, the count nodes at heap ending ascending, while
+// report(phase, i) hears the progress at IndexHeapSort's positions. Exceptions pass through.
+template <std::size_t D, class Node, class Outranks, class Report>
+void BuildAndDrain(Node* heap, std::size_t count, const Outranks& outranks, Report& report) {
+  const auto reportAtPositions = [count, &report](Phase phase, std::size_t i) {
+    if (IsReportPosition(i) && i < count) report(phase, i);
+    return true;
+  };
+  SortInPlace<D>(heap, count, outranks, reportAtPositions);
 }
 
 // Phase 3 for results written in order: write(i) puts the element of output position i in
@@ -163,4 +214,4 @@ void WriteInOrder(std::size_t count, Write& write, Report& report) {
   if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace index_heap
+}  // namespace key_heap

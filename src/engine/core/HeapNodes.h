@@ -17,38 +17,35 @@
 // ComparedIndices keeps element indices alone and asks the caller's comparator at every
 // comparison. PackedKeys and TextKeys serve comparators whose decision is known in advance: each
 // node carries its element's key beside its index, so ranking two nodes reads no element at all.
-// PackedTexts is not a Ranking but the text node of DaryHeap.h: key bits and index in 64 bits.
-// Standard library only, with GCC's and clang's __builtin_prefetch for reading ahead and their
-// always_inline attribute for the prefetching helpers.
+// Standard library only, with GCC's and clang's always_inline attribute for the prefetching
+// helpers.
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "IndexHeap.h"
+#include "CoreAssert.h"
 #include "MemoryTuning.h"
 
 namespace index_heap {
-
-// Asks for the cache lines of slots [first, first + n) that lie inside the heap of count slots.
-template <class Node>
-[[gnu::always_inline]] inline void PrefetchSlots(const Node* heap, std::size_t first, std::size_t n,
-                                                 std::size_t count) {
-  if (first >= count) return;
-  const std::size_t end = std::min(first + n, count);
-  const auto* begin = reinterpret_cast<const char*>(heap + first);
-  const auto* last = reinterpret_cast<const char*>(heap + end) - 1;
-  for (const char* line = begin; line <= last; line += memory_tuning::CacheLineBytes)
-    __builtin_prefetch(line);
-  __builtin_prefetch(last);  // the last line, when the run starts inside one
-}
 
 // The first of the 2^levels slots that lie levels below the hole whose left child is in slot
 // left (levels >= 1).
 constexpr std::size_t FirstSlotBelow(std::size_t left, unsigned levels) {
   return ((left + 1) << (levels - 1)) - 1;
+}
+
+// PromotedChild of a Ranking whose empty slots carry a mark apart from the ranks: an empty child
+// is never ranked, and a tie promotes the left one.
+template <class Ranking>
+std::size_t PromotedOfMarked(const Ranking& ranking, const typename Ranking::Node* heap,
+                             std::size_t left) {
+  const auto& leftNode = heap[left];
+  const auto& rightNode = heap[left + 1];
+  if (Ranking::IsEmpty(rightNode)) return left;
+  if (Ranking::IsEmpty(leftNode)) return left + 1;
+  return ranking.Outranks(rightNode, leftNode) ? left + 1 : left;
 }
 
 // Element indices ranked by calling compare(i, j), negative when element j outranks element i.
@@ -69,13 +66,8 @@ class ComparedIndices {
 
   bool Outranks(Node a, Node b) const { return compare_(b, a) < 0; }
 
-  // Branches, so that the processor goes on down the likelier side while the comparator runs.
   std::size_t PromotedChild(const Node* heap, std::size_t left) const {
-    const Node leftNode = heap[left];
-    const Node rightNode = heap[left + 1];
-    if (rightNode == EmptySlot) return left;
-    if (leftNode == EmptySlot) return left + 1;
-    return Outranks(rightNode, leftNode) ? left + 1 : left;
+    return PromotedOfMarked(*this, heap, left);
   }
 
   // Asks for the slots three levels below the hole, whose elements the next level asks for, and,
@@ -118,6 +110,7 @@ class PackedKeys {
 
   // element is in 0 ... INT_MAX - 1.
   static Node NodeOf(std::uint32_t rank, int element) {
+    HEAPSORT_ASSERT(element >= 0);
     return FilledBit | std::uint64_t{rank} << ElementBits | static_cast<std::uint64_t>(element);
   }
 
@@ -136,8 +129,8 @@ class PackedKeys {
 
   [[gnu::always_inline]] static void PrefetchBelow(const Node* heap, std::size_t left,
                                                    std::size_t count) {
-    PrefetchSlots(heap, FirstSlotBelow(left, KeyPrefetchLevels),
-                  std::size_t{1} << KeyPrefetchLevels, count);
+    memory_tuning::PrefetchSlots(heap, FirstSlotBelow(left, KeyPrefetchLevels),
+                                 std::size_t{1} << KeyPrefetchLevels, count);
   }
 
  private:
@@ -174,54 +167,19 @@ class TextKeys {
   }
 
   std::size_t PromotedChild(const Node* heap, std::size_t left) const {
-    const Node& leftNode = heap[left];
-    const Node& rightNode = heap[left + 1];
-    if (IsEmpty(rightNode)) return left;
-    if (IsEmpty(leftNode)) return left + 1;
-    return left + std::size_t{Outranks(rightNode, leftNode)};
+    return PromotedOfMarked(*this, heap, left);
   }
 
   [[gnu::always_inline]] static void PrefetchBelow(const Node* heap, std::size_t left,
                                                    std::size_t count) {
-    PrefetchSlots(heap, FirstSlotBelow(left, TextPrefetchLevels),
-                  std::size_t{1} << TextPrefetchLevels, count);
+    memory_tuning::PrefetchSlots(heap, FirstSlotBelow(left, TextPrefetchLevels),
+                                 std::size_t{1} << TextPrefetchLevels, count);
   }
 
  private:
   // Twice the bytes a node, so one level fewer than PackedKeys for the same lines.
   static constexpr unsigned TextPrefetchLevels = KeyPrefetchLevels - 1;
 
-  CompareTexts compareTexts_;
-};
-
-// Texts packed one to a 64-bit node for the D-ary heap: the top bits of a 64-bit prefix key above
-// the element's index, which takes the fewest bits that hold every index of count elements. The
-// key's top bits are a prefix of it, so where they differ they order the texts as the key does;
-// where they are equal, compareTexts(a, b) decides, negative when text a sorts before text b. Half
-// a text node's room, so a cache line holds eight; the fewer key bits only mean more ties.
-template <class CompareTexts>
-class PackedTexts {
- public:
-  using Node = std::uint64_t;
-
-  PackedTexts(std::size_t count, CompareTexts compareTexts)
-      : indexMask_((Node{1} << (count > 1 ? std::bit_width(count - 1) : 1)) - 1),
-        compareTexts_(compareTexts) {}
-
-  // key orders the texts where keys differ; element is in 0 ... count - 1.
-  Node NodeOf(std::uint64_t key, int element) const {
-    return (key & ~indexMask_) | static_cast<Node>(element);
-  }
-  int ElementOf(Node node) const { return static_cast<int>(node & indexMask_); }
-
-  // The smaller key first: where the keys' bits differ, so do the nodes, in the same order.
-  bool Outranks(Node a, Node b) const {
-    if ((a ^ b) > indexMask_) return a < b;
-    return compareTexts_(ElementOf(a), ElementOf(b)) < 0;
-  }
-
- private:
-  Node indexMask_;  // the index's bits
   CompareTexts compareTexts_;
 };
 

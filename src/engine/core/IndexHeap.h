@@ -14,6 +14,8 @@
 #include <new>
 #include <utility>
 
+#include "CoreAssert.h"
+
 namespace index_heap {
 
 enum Phase { BuildPhase = 1, DrainPhase = 2, ApplyPhase = 3 };
@@ -24,6 +26,15 @@ constexpr std::size_t ProgressMask = 0x8FF;
 
 constexpr bool IsReportPosition(std::size_t i) {
   return (i & ProgressMask) == 0;
+}
+
+// The mask's lowest run of set bits: report positions are multiples of one more than this.
+constexpr std::size_t ReportSpacingMask = ProgressMask & ~(ProgressMask + 1);
+
+// The first report position at or after i.
+constexpr std::size_t ReportPositionFrom(std::size_t i) {
+  while (!IsReportPosition(i)) i = (i | ReportSpacingMask) + 1;  // the next multiple of spacing
+  return i;
 }
 
 // Phase 3 asks for what it will exchange this many steps later: far enough ahead for a cache miss
@@ -39,7 +50,10 @@ void ApplyOrder(void* positionMemory, int* order, std::size_t count, Exchange& e
                 Report& report) {
   if (count < 2) return;  // no step, and no memory to map with when there is no element
   int* const position = ::new (positionMemory) int[count];
-  for (std::size_t k = 0; k < count; ++k) position[order[k]] = static_cast<int>(k);
+  for (std::size_t k = 0; k < count; ++k) {
+    HEAPSORT_ASSERT(order[k] >= 0 && static_cast<std::size_t>(order[k]) < count);
+    position[order[k]] = static_cast<int>(k);
+  }
   for (std::size_t i = 0; i + 1 < count; ++i) {
     if (IsReportPosition(i)) report(ApplyPhase, i);
     if (i + StepsAhead < count) {

@@ -2,9 +2,10 @@
 // How the sorters meet the memory: where their heap arrays live, when they ask for elements ahead
 // of use, and how elements are exchanged. None of it changes a comparison, an exchange or a
 // report; each value below is the one that measured fastest, with the measurement beside it.
-// Constants and free functions only.
+// Constants and free functions only; GCC's and clang's __builtin_prefetch asks for memory ahead.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -74,6 +75,18 @@ inline void PrefetchBytes(const std::byte* item, std::size_t size) {
     __builtin_prefetch(item + offset);
   }
   __builtin_prefetch(item + bytes - 1);  // the last line, when the element starts inside one
+}
+
+// Asks for the cache lines of slots [first, first + n) that lie inside the heap of count slots.
+template <class Node>
+[[gnu::always_inline]] inline void PrefetchSlots(const Node* heap, std::size_t first, std::size_t n,
+                                                 std::size_t count) {
+  if (first >= count) return;
+  const std::size_t end = std::min(first + n, count);
+  const auto* begin = reinterpret_cast<const char*>(heap + first);
+  const auto* last = reinterpret_cast<const char*>(heap + end) - 1;
+  for (const char* line = begin; line <= last; line += CacheLineBytes) __builtin_prefetch(line);
+  __builtin_prefetch(last);  // the last line, when the run starts inside one
 }
 
 }  // namespace memory_tuning

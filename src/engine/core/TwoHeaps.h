@@ -7,7 +7,8 @@
 // the halves' work together passes them. The heaps miss the cache at nearly every level below the
 // top, and two threads wait for memory side by side; the reports, with the window's pass over its
 // events at each, stay off the threads that sort and write.
-// Standard library only.
+// Standard library only, with the program's thread runner (threads/TwoThreads.h), itself on it
+// alone.
 #pragma once
 
 #include <algorithm>
@@ -15,19 +16,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <system_error>
-#include <thread>
 
+#include "CoreAssert.h"
 #include "DaryHeap.h"
 #include "IndexHeap.h"
+#include "threads/TwoThreads.h"
 
-namespace index_heap {
+namespace key_heap {
 
-// The first report position at or after i.
-constexpr std::size_t ReportPositionFrom(std::size_t i) {
-  while (!IsReportPosition(i)) i = (i | 0xFF) + 1;  // the next multiple of 256
-  return i;
-}
+using index_heap::ReportPositionFrom;
 
 // Where the nodes of a D-ary heap split into two heaps: about halfway, so that the second heap's
 // groups of children start on the same boundaries as the first's.
@@ -52,14 +49,12 @@ class Progress {
     std::atomic<std::size_t> built{0};  // nodes in its heap
     std::atomic<std::size_t> taken{0};  // nodes taken from it
     std::atomic<bool> ended{false};
-    std::exception_ptr failure;  // written by its thread before ended, read after
   };
 
   Half halves[2];
   std::atomic<std::size_t> written{0};    // output positions written in phase 3, if it runs here
   bool writes = false;                    // phase 3 runs here; set before the threads start
-  std::atomic<bool> started{false};       // both threads run: the halves may begin
-  std::atomic<bool> stop{false};          // the reports failed: the halves give up
+  std::atomic<bool> stop{false};          // a report or a half failed: the halves give up
   std::atomic<std::uint32_t> notices{0};  // changes whenever a half tells anything
 
   void Tell(std::atomic<std::size_t>& counter, std::size_t value) {
@@ -111,26 +106,15 @@ class Progress {
 // Builds the heap of the n nodes at heap and drains it in place, telling progress as it goes;
 // returns early once progress.stop is set.
 template <std::size_t D, class Node, class Outranks>
-void SortHalf(Node* heap, std::size_t n, Outranks& outranks, Progress& progress,
+void SortHalf(Node* heap, std::size_t n, const Outranks& outranks, Progress& progress,
               Progress::Half& half) {
-  const DaryHeap<Node, D, Outranks> dary(heap, outranks);
-  const auto stopped = [&progress] { return progress.stop.load(std::memory_order_relaxed); };
-  for (std::size_t i = 1; i < n; ++i) {
-    if (i % Progress::StepsPerNotice == 0) {
-      if (stopped()) return;
-      progress.Tell(half.built, i);
-    }
-    dary.SiftUp(i);
-  }
-  progress.Tell(half.built, n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i % Progress::StepsPerNotice == 0) {
-      if (stopped()) return;
-      progress.Tell(half.taken, i);
-    }
-    heap[n - 1 - i] = dary.TakeRoot(n - i);
-  }
-  progress.Tell(half.taken, n);
+  const auto tellProgress = [n, &progress, &half](Phase phase, std::size_t i) {
+    if (i % Progress::StepsPerNotice != 0 && i != n) return true;
+    if (progress.stop.load(std::memory_order_relaxed)) return false;
+    progress.Tell(phase == BuildPhase ? half.built : half.taken, i);
+    return true;
+  };
+  SortInPlace<D>(heap, n, outranks, tellProgress);
 }
 
 // Phase 3 on the first half's thread: once the reports have reached it, calls
@@ -175,64 +159,53 @@ void ReportPassed(Progress& progress, std::size_t count, Phase& phase, std::size
     report(ApplyPhase, next);
 }
 
-inline void Begin(Progress& progress) {
-  progress.started.store(true, std::memory_order_release);
-  progress.started.notify_all();
-}
-
 // Runs sortHalf(k) for k = 0, 1, each on a thread of its own, and reports what progress tells
 // until both have ended. When a report raises, the halves stop and the exception passes on once
-// both have ended. Returns false, having run nothing, when no thread could be started.
+// both have ended; when a half raises, the other stops too, phase 3 does not begin and the failure
+// passes on once both have ended. Returns false, having run nothing, when no thread could be
+// started.
 template <class SortHalfOn, class Report>
 bool RunHalves(Progress& progress, std::size_t count, const SortHalfOn& sortHalf, Report& report) {
-  const auto run = [&progress, &sortHalf](int k) {
-    Progress::Half& half = progress.halves[k];
-    progress.started.wait(false, std::memory_order_acquire);
-    try {
-      if (!progress.stop.load(std::memory_order_acquire)) sortHalf(k);
-    } catch (...) {
-      half.failure = std::current_exception();
-      progress.CancelWriting();
-    }
-    progress.End(half);
+  const auto halfOn = [&progress, &sortHalf](int k) {
+    return [&progress, &sortHalf, k] {
+      Progress::Half& half = progress.halves[k];
+      try {
+        sortHalf(k);
+      } catch (...) {
+        progress.stop.store(true, std::memory_order_release);
+        progress.CancelWriting();  // else the first half's thread would wait for it for ever
+        progress.End(half);
+        throw;
+      }
+      progress.End(half);
+    };
   };
-  std::jthread threads[2];
-  try {
-    threads[0] = std::jthread(run, 0);
-    threads[1] = std::jthread(run, 1);
-  } catch (const std::system_error&) {
-    progress.stop.store(true, std::memory_order_release);
-    progress.CancelWriting();
-    Begin(progress);  // a thread that did start ends at once, having touched nothing
-    return false;
-  }
-  Begin(progress);
-  Phase phase = BuildPhase;
-  std::size_t next = ReportPositionFrom(1);
-  try {
-    for (;;) {
-      const std::uint32_t seen = progress.notices.load(std::memory_order_acquire);
-      // Read before the counters: what the halves told before ending is then all seen.
-      const bool ended = progress.Ended();
-      ReportPassed(progress, count, phase, next, report);
-      if (ended) break;
-      progress.notices.wait(seen, std::memory_order_acquire);
+  const auto reportUntilEnded = [&progress, count, &report] {
+    Phase phase = BuildPhase;
+    std::size_t next = ReportPositionFrom(1);
+    try {
+      for (;;) {
+        const std::uint32_t seen = progress.notices.load(std::memory_order_acquire);
+        // Read before the counters: what the halves told before ending is then all seen.
+        const bool ended = progress.Ended();
+        ReportPassed(progress, count, phase, next, report);
+        if (ended) return;
+        progress.notices.wait(seen, std::memory_order_acquire);
+      }
+    } catch (...) {
+      progress.stop.store(true);
+      progress.CancelWriting();
+      throw;  // once both halves have ended
     }
-  } catch (...) {
-    progress.stop.store(true);
-    progress.CancelWriting();
-    throw;  // the threads' destructors wait for them to end
-  }
-  for (std::jthread& thread : threads) thread.join();
-  for (const Progress::Half& half : progress.halves)
-    if (half.failure) std::rethrow_exception(half.failure);
-  return true;
+  };
+  return two_threads::RunAlongside(reportUntilEnded, halfOn(0), halfOn(1));
 }
 
 // BuildAndDrainHalves, with phase 3 by writeRange when it is not null.
 template <std::size_t D, class Node, class Outranks, class Report, class WriteRange>
-bool SortHalves(Node* nodes, std::size_t count, std::size_t split, Outranks& outranks,
+bool SortHalves(Node* nodes, std::size_t count, std::size_t split, const Outranks& outranks,
                 Report& report, WriteRange* writeRange) {
+  HEAPSORT_ASSERT(split <= count);
   Progress progress;
   progress.writes = writeRange != nullptr;
   const auto sortHalf = [&](int k) {
@@ -252,8 +225,8 @@ bool SortHalves(Node* nodes, std::size_t count, std::size_t split, Outranks& out
 // with each half in ascending order; false, having changed nothing, when no thread could be
 // started. Exceptions pass through, the halves left in no particular order.
 template <std::size_t D, class Node, class Outranks, class Report>
-bool BuildAndDrainHalves(Node* nodes, std::size_t count, std::size_t split, Outranks& outranks,
-                         Report& report) {
+bool BuildAndDrainHalves(Node* nodes, std::size_t count, std::size_t split,
+                         const Outranks& outranks, Report& report) {
   const auto noWrite = [](std::size_t, std::size_t) {};
   return two_heaps::SortHalves<D>(nodes, count, split, outranks, report,
                                   static_cast<const decltype(noWrite)*>(nullptr));
@@ -266,7 +239,7 @@ bool BuildAndDrainHalves(Node* nodes, std::size_t count, std::size_t split, Outr
 // and the exception passes on after it. Returns false, having changed nothing, when no thread
 // could be started.
 template <std::size_t D, class Node, class Outranks, class Report, class WriteRange>
-bool SortAndWriteHalves(Node* nodes, std::size_t count, std::size_t split, Outranks& outranks,
+bool SortAndWriteHalves(Node* nodes, std::size_t count, std::size_t split, const Outranks& outranks,
                         Report& report, WriteRange& writeRange) {
   return two_heaps::SortHalves<D>(nodes, count, split, outranks, report, &writeRange);
 }
@@ -276,11 +249,14 @@ bool SortAndWriteHalves(Node* nodes, std::size_t count, std::size_t split, Outra
 template <class Node, class Outranks>
 class HighestFirst {
  public:
-  HighestFirst(const Node* nodes, std::size_t split, std::size_t count, Outranks& outranks)
-      : nodes_(nodes), first_(split), second_(count), split_(split), outranks_(outranks) {}
+  HighestFirst(const Node* nodes, std::size_t split, std::size_t count, const Outranks& outranks)
+      : nodes_(nodes), first_(split), second_(count), split_(split), outranks_(outranks) {
+    HEAPSORT_ASSERT(split <= count);
+  }
 
   // The next node; count calls in all.
   Node Next() {
+    HEAPSORT_ASSERT(first_ > 0 || second_ > split_);  // not past the end of both runs
     if (first_ == 0) return nodes_[--second_];
     if (second_ == split_) return nodes_[--first_];
     const Node a = nodes_[first_ - 1];
@@ -297,7 +273,45 @@ class HighestFirst {
   std::size_t first_;   // the first run's nodes not yet taken: [0, first_)
   std::size_t second_;  // the second's: [split_, second_)
   std::size_t split_;
-  Outranks& outranks_;
+  const Outranks& outranks_;
 };
 
-}  // namespace index_heap
+// Phases 1 and 2 over the count nodes at nodes, which end ascending in two runs, [0, split) and
+// [split, count); returns split. With inHalves, two D-ary heaps on two threads when threads can
+// be had (BuildAndDrainHalves); else one heap on this thread, and split is count. report hears
+// the progress on this thread either way. Exceptions pass through.
+template <std::size_t D, class Node, class Outranks, class Report>
+std::size_t SortIntoRuns(Node* nodes, std::size_t count, bool inHalves, const Outranks& outranks,
+                         Report& report) {
+  if (inHalves) {
+    const std::size_t split = HalfwaySplit<Node, D>(count);
+    if (BuildAndDrainHalves<D>(nodes, count, split, outranks, report)) return split;
+  }
+  BuildAndDrain<D>(nodes, count, outranks, report);
+  return count;
+}
+
+// Phases 1 to 3 for results written in order: the count nodes at nodes are sorted as SortIntoRuns
+// sorts them, then write(i, node) is called for i = 0 ... count - 1 with the nodes highest first,
+// while report hears phase 3's positions as WriteInOrder's report does. On two heaps the first
+// one's thread writes, beside the reports; otherwise this thread, after the sort. A report that
+// raises in phase 1 or 2 leaves the output unwritten; once the writing has begun it completes, and
+// the exception passes on after it.
+template <std::size_t D, class Node, class Outranks, class Report, class Write>
+void SortAndWriteInOrder(Node* nodes, std::size_t count, bool inHalves, const Outranks& outranks,
+                         Report& report, const Write& write) {
+  if (inHalves) {
+    const std::size_t split = HalfwaySplit<Node, D>(count);
+    HighestFirst highest(nodes, split, count, outranks);
+    const auto writeRange = [&highest, &write](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) write(i, highest.Next());
+    };
+    if (SortAndWriteHalves<D>(nodes, count, split, outranks, report, writeRange)) return;
+  }
+  BuildAndDrain<D>(nodes, count, outranks, report);
+  HighestFirst highest(nodes, count, count, outranks);
+  const auto writeNext = [&highest, &write](std::size_t i) { write(i, highest.Next()); };
+  WriteInOrder(count, writeNext, report);
+}
+
+}  // namespace key_heap

@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "CrLfJoiner.h"
-#include "TwoThreads.h"
+#include "LineHalves.h"
 #include "Utf16Order.h"
 #include "Utf8.h"
+#include "threads/TwoThreads.h"
 #include "vcl/Exception.h"
 
 UnicodeString TStrings::Text() const {

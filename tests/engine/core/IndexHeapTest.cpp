@@ -6,15 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <numeric>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/core/DaryHeap.h"
 #include "engine/core/HeapNodes.h"
 #include "engine/core/IndexHeap.h"
 #include "support/ReportPositions.h"
@@ -152,31 +149,6 @@ TEST(IndexHeap, KeyedNodesSortExactlyAsTheComparatorDoes) {
       EXPECT_EQ(RunTextKeys(values), compared) << "prefix keys, " << what;
     }
   }
-}
-
-// Results written in order over the input: a report that raises in phase 3 must not leave some
-// values twice and others lost, so every position is written before the exception passes on.
-TEST(DaryHeap, AReportThatRaisesWhileWritingLeavesEveryValueWritten) {
-  constexpr std::size_t Count = 5000;
-  std::vector<std::uint32_t> ranks(Count);
-  std::mt19937 random(7);
-  for (std::uint32_t& rank : ranks) rank = static_cast<std::uint32_t>(random() % 100);
-  std::vector<std::uint32_t> expected = ranks;
-  std::sort(expected.begin(), expected.end());
-  const std::greater<std::uint32_t> outranks;
-  const auto take = [&ranks](std::size_t i, std::uint32_t rank) { ranks[Count - 1 - i] = rank; };
-  Pairs reports;
-  auto report = [&reports](int phase, std::size_t i) {
-    reports.emplace_back(phase, static_cast<int>(i));
-    if (phase == ApplyPhase && i == 256) throw std::runtime_error("closed");
-  };
-  BuildAndDrain<8>(ranks.data(), Count, outranks, take, report);
-  EXPECT_EQ(ranks, expected);
-  std::vector<std::uint32_t> written(Count);
-  const auto write = [&](std::size_t i) { written[i] = ranks[Count - 1 - i]; };
-  EXPECT_THROW(WriteInOrder(Count, write, report), std::runtime_error);
-  EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.rbegin()));
-  EXPECT_EQ(reports.back(), std::make_pair(int{ApplyPhase}, 256));
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -16,10 +20,11 @@
 
 #include "engine/core/DaryHeap.h"
 #include "engine/core/TwoHeaps.h"
+#include "support/CaseName.h"
 
 namespace {
 
-using namespace index_heap;
+using namespace key_heap;
 using Pairs = std::vector<std::pair<int, int>>;  // (phase, i)
 using Outranks = const std::greater<std::uint32_t>;
 constexpr std::size_t D = 8;
@@ -36,8 +41,8 @@ Result OneHeap(std::vector<std::uint32_t> ranks) {
   auto report = [&result](int phase, std::size_t i) {
     result.reports.emplace_back(phase, static_cast<int>(i));
   };
-  auto take = [&result](std::size_t, std::uint32_t rank) { result.highestFirst.push_back(rank); };
-  BuildAndDrain<D>(ranks.data(), ranks.size(), outranks, take, report);
+  BuildAndDrain<D>(ranks.data(), ranks.size(), outranks, report);
+  result.highestFirst.assign(ranks.rbegin(), ranks.rend());  // drained in place, ascending
   return result;
 }
 
@@ -110,20 +115,102 @@ std::vector<std::uint32_t> RandomRanks(std::size_t count, std::mt19937& random) 
   return ranks;
 }
 
+struct WriteCase {
+  const char* name;
+  std::size_t count;
+  bool slowReports;  // the reports lag behind the threads, as a window's passes do
+  // Named by its case wherever the tests are listed, never by its bytes.
+  friend void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TwoHeapsWriting : public testing::TestWithParam<WriteCase> {};
+
 // Phase 3 beside the reports writes what one thread writes and is heard at the same positions,
-// whether the reports keep up with the threads or lag behind them.
-TEST(TwoHeaps, WriteInOrderAndReportAsOneThreadDoes) {
-  std::mt19937 random(47);
-  for (bool slow : {false, true}) {
-    for (std::size_t count : {65'536u, 70'001u, 300'007u}) {
-      const std::vector<std::uint32_t> ranks = RandomRanks(count, random);
-      const Result one = OneHeapWritten(ranks);
-      const Result two = TwoHeapsWritten(ranks, slow);
-      ASSERT_EQ(two.highestFirst, one.highestFirst) << count << (slow ? ", slow" : "");
-      ASSERT_EQ(two.reports, one.reports) << count << (slow ? ", slow" : "");
-    }
-  }
+// whether the reports keep up with the threads or lag behind them. Phase 3 has count - 1 steps:
+// where count - 1 is a report position, neither writer reports there.
+TEST_P(TwoHeapsWriting, WriteInOrderAndReportAsOneThreadDoes) {
+  const WriteCase& c = GetParam();
+  std::mt19937 random(static_cast<std::uint32_t>(47 + c.count));
+  const std::vector<std::uint32_t> ranks = RandomRanks(c.count, random);
+  const Result one = OneHeapWritten(ranks);
+  const Result two = TwoHeapsWritten(ranks, c.slowReports);
+  ASSERT_EQ(two.highestFirst, one.highestFirst);
+  ASSERT_EQ(two.reports, one.reports);
+  const std::pair<int, int> lastStep(ApplyPhase, static_cast<int>(c.count - 1));
+  EXPECT_EQ(std::find(one.reports.begin(), one.reports.end(), lastStep), one.reports.end());
+  EXPECT_EQ(one.reports.back().first, ApplyPhase);
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, TwoHeapsWriting,
+                         testing::Values(WriteCase{"FirstCountInHalves", 65'536, false},
+                                         WriteCase{"LastStepOnAReportPosition", 65'537, false},
+                                         WriteCase{"LastStepOnAReportPositionSlowReports", 65'537,
+                                                   true},
+                                         WriteCase{"OddCount", 70'001, false},
+                                         WriteCase{"OddCountSlowReports", 70'001, true},
+                                         WriteCase{"LargeCount", 300'007, false},
+                                         WriteCase{"LargeCountSlowReports", 300'007, true}),
+                         CaseName());
+
+// Ranks that raise when ranked against Poison: placed in one half only, they make that half fail.
+constexpr std::uint32_t Poison = 0;
+
+struct PoisonedOutranks {
+  bool operator()(std::uint32_t a, std::uint32_t b) const {
+    if (a == Poison || b == Poison) throw std::runtime_error("half failed");
+    return a > b;
+  }
+};
+
+struct FailingHalfCase {
+  const char* name;
+  bool firstHalf;  // which half holds the poison
+  bool writes;     // phase 3 on the first half's thread
+  friend void PrintTo(const FailingHalfCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TwoHeapsFailingHalf : public testing::TestWithParam<FailingHalfCase> {};
+
+// A half that raises ends the sort: its exception reaches the caller once both threads have
+// ended, nothing is written, and the first half's thread does not wait for a phase 3 that cannot
+// come. A sort still running after the bound is a thread waiting for ever: the process stops.
+TEST_P(TwoHeapsFailingHalf, EndsTheSortWithItsFailureAndWritesNothing) {
+  const FailingHalfCase& c = GetParam();
+  constexpr std::size_t Count = 70'001;
+  std::mt19937 random(59);
+  std::vector<std::uint32_t> ranks = RandomRanks(Count, random);  // no rank is Poison
+  const std::size_t split = HalfwaySplit<std::uint32_t, D>(Count);
+  ranks[c.firstHalf ? split / 2 : split + (Count - split) / 2] = Poison;
+  std::vector<std::uint32_t> written(Count, 0);  // no rank written keeps every slot at 0
+  const PoisonedOutranks outranks;
+  auto sort = std::async(std::launch::async, [&] {
+    Pairs reports;
+    auto report = [&reports](int phase, std::size_t i) {
+      reports.emplace_back(phase, static_cast<int>(i));
+    };
+    HighestFirst highest(ranks.data(), split, Count, outranks);
+    auto writeRange = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) written[i] = highest.Next();
+    };
+    if (c.writes)
+      return SortAndWriteHalves<D>(ranks.data(), Count, split, outranks, report, writeRange);
+    return BuildAndDrainHalves<D>(ranks.data(), Count, split, outranks, report);
+  });
+  if (sort.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    std::fprintf(stderr, "%s: the sort still waits after 30 s\n", c.name);
+    std::abort();  // its threads cannot be joined: a hang would hide the failure
+  }
+  EXPECT_THROW(sort.get(), std::runtime_error);
+  EXPECT_EQ(std::count(written.begin(), written.end(), 0u), static_cast<std::ptrdiff_t>(Count));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Halves, TwoHeapsFailingHalf,
+    testing::Values(FailingHalfCase{"FirstHalfFails", true, false},
+                    FailingHalfCase{"SecondHalfFails", false, false},
+                    FailingHalfCase{"FirstHalfFailsBeforeItWrites", true, true},
+                    FailingHalfCase{"SecondHalfFailsWhileTheFirstAwaitsPhase3", false, true}),
+    CaseName());
 
 // A report that raises before phase 3 leaves the output unwritten; one that raises in phase 3
 // comes after the writing has begun, which then completes: every value is written all the same.

@@ -1,38 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Work that divides in two, done on both cores: one half on a thread of its own, the other in
-// place, both ended before the caller goes on.
+// A text cut into two runs of whole lines near its middle, each run's lines counted on a core of
+// its own, so that two threads can then take one run each.
 #pragma once
 
-#include <exception>
-#include <system_error>
-#include <thread>
-#include <utility>
+#include <cstddef>
+#include <string_view>
 
 #include "LineBreaks.h"
-
-// Runs first in place and second on a thread of its own, and returns once both have ended. What
-// either raised is raised again, first's failure before second's. The two may share nothing they
-// change. When no thread can be started, second runs in place after first.
-template <class First, class Second>
-void RunOnTwoThreads(First&& first, Second&& second) {
-  std::exception_ptr secondFailure;  // written by the helper only, read after it has ended
-  std::jthread helper;
-  try {
-    helper = std::jthread([&second, &secondFailure] {
-      try {
-        second();
-      } catch (...) {
-        secondFailure = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: both halves in turn on this one.
-  }
-  first();  // when it raises, the helper's destructor waits for second before unwinding on
-  if (!helper.joinable()) return second();
-  helper.join();
-  if (secondFailure) std::rethrow_exception(secondFailure);
-}
+#include "threads/TwoThreads.h"
 
 // A text divided at text_lines::HalfwayBreak into two runs of whole lines, with the number of
 // lines in each and the units their line breaks take: the lines of second are the text's lines
