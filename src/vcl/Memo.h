@@ -2,6 +2,7 @@
 // Multi-line plain-text editors: TMemo and TRichEdit.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -33,6 +34,9 @@ class TCustomMemo : public TControl {
   void SetLongTextBytes(std::size_t bytes);
   // The pieces a long text is written in: about this many bytes.
   std::size_t PieceBytes() const;
+  // How long another program may leave a paste's transfer without a piece before the paste is
+  // given up and the user told why.
+  void SetTransferSilenceLimit(std::chrono::milliseconds limit);
 
   // A busy editor, one a command is working on, takes no keystrokes, pastes or drops from the
   // user, is read-only to assistive technology and shows a tint and a busy cursor; the caret, the
