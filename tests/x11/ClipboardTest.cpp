@@ -29,11 +29,22 @@
 namespace {
 
 // Another program's selection, served from a thread with a connection of its own: in INCR
-// pieces of chunk bytes (at once when they fit in one), each piece after a pause, or refused,
-// or abandoned after the first piece.
+// pieces of chunk bytes (at once when they fit in one), each piece after a pause; or served in
+// one of the ways a broken owner has.
 class SelectionOwner {
  public:
-  enum class Way { Serve, Refuse, Abandon };
+  enum class Way {
+    Serve,
+    Refuse,
+    Abandon,                // stops after the first INCR piece, still there
+    SilentButBusy,          // never answers, and changes another property of the requestor's
+    EmptyFirstPiece,        // INCR whose first piece is empty
+    AsAtoms,                // the answer's type is ATOM, 32-bit words
+    AsIntegers,             // INTEGER, 32-bit words
+    InSixteenBitUnits,      // UTF8_STRING, but format 16
+    PiecesWithoutWaiting,   // every INCR piece at once, not after each deletion
+    DiesAfterTheFirstPiece  // the connection closed in the middle of INCR
+  };
 
   SelectionOwner(const char* selection, std::string bytes, std::size_t chunk, Way way = Way::Serve,
                  std::chrono::milliseconds pause = {})
@@ -59,7 +70,7 @@ class SelectionOwner {
   ~SelectionOwner() {
     stop_ = true;
     server_.join();
-    xcb_disconnect(connection_);
+    if (connection_ != nullptr) xcb_disconnect(connection_);
   }
   SelectionOwner(const SelectionOwner&) = delete;
   SelectionOwner& operator=(const SelectionOwner&) = delete;
@@ -91,6 +102,12 @@ class SelectionOwner {
 
   void Serve() {
     while (!stop_) {
+      if (way_ == Way::DiesAfterTheFirstPiece && sent_ > 0) {
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        return;
+      }
+      MakeNoise();
       auto event = Reply(xcb_poll_for_event(connection_));
       if (!event) {
         pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
@@ -118,9 +135,20 @@ class SelectionOwner {
     notice.selection = request.selection;
     notice.target = request.target;
     notice.property = XCB_NONE;
+    if (way_ == Way::SilentButBusy) {
+      noisy_ = request.requestor;
+      noiseEnds_ = std::chrono::steady_clock::now() + NoiseFor;
+      return;
+    }
     if (way_ != Way::Refuse && request.target == utf8_) {
       notice.property = request.property;
-      if (bytes_.size() <= chunk_) {
+      if (way_ == Way::AsAtoms || way_ == Way::AsIntegers) {
+        Put(request.requestor, request.property,
+            way_ == Way::AsAtoms ? xcb_atom_t{XCB_ATOM_ATOM} : xcb_atom_t{XCB_ATOM_INTEGER},
+            std::string("\xEE\0\0\0\x67\x01\0\0", 8), 32);
+      } else if (way_ == Way::InSixteenBitUnits) {
+        Put(request.requestor, request.property, utf8_, bytes_, 16);
+      } else if (bytes_.size() <= chunk_ && way_ != Way::EmptyFirstPiece) {
         Put(request.requestor, request.property, utf8_, bytes_);
       } else {
         requestor_ = request.requestor;
@@ -135,6 +163,19 @@ class SelectionOwner {
     }
     xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&notice));
+    if (way_ == Way::PiecesWithoutWaiting) {
+      while (sent_ <= bytes_.size()) SendPiece();
+    }
+  }
+
+  // Changes a property of the silent owner's requestor other than the one it reads, as another
+  // program may, every 50 ms for NoiseFor.
+  void MakeNoise() {
+    const auto now = std::chrono::steady_clock::now();
+    if (noisy_ == 0 || now > noiseEnds_ || now < nextNoise_) return;
+    nextNoise_ = now + std::chrono::milliseconds(50);
+    Put(noisy_, Atom("HEAPSORT_TEST_NOISE"), utf8_, "noise");
+    xcb_flush(connection_);
   }
 
   // The next piece, the empty one that ends the transfer after the last.
@@ -146,9 +187,10 @@ class SelectionOwner {
     sent_ += size == 0 ? 1 : size;  // past the end once the empty piece is sent
   }
 
-  void Put(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::string_view bytes) {
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, 8,
-                        static_cast<uint32_t>(bytes.size()), bytes.data());
+  void Put(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::string_view bytes,
+           uint8_t format = 8) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, format,
+                        static_cast<uint32_t>(bytes.size() / (format / 8)), bytes.data());
   }
 
   xcb_connection_t* connection_;
@@ -163,6 +205,9 @@ class SelectionOwner {
   xcb_window_t requestor_ = 0;
   xcb_atom_t property_ = XCB_NONE;
   std::size_t sent_ = 0;
+  static constexpr std::chrono::seconds NoiseFor{6};
+  xcb_window_t noisy_ = 0;
+  std::chrono::steady_clock::time_point noiseEnds_, nextNoise_;
   std::atomic<bool> stop_{false};
   std::thread server_;
 };
@@ -256,6 +301,134 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailedTransfers,
                                          FailureCase{"Abandoned", SelectionOwner::Way::Abandon,
                                                      true}),
                          CaseName());
+
+// The silence a paste allows in the tests of broken owners, and what the message may take beyond
+// it on a loaded machine or in a sanitizer build.
+constexpr std::chrono::milliseconds TestSilence{300};
+constexpr std::chrono::milliseconds MessageMargin{3000};
+
+struct BrokenOwnerCase {
+  const char* name;
+  SelectionOwner::Way way;
+  std::string offered;
+  std::size_t chunk;
+  std::chrono::milliseconds pause;  // before each piece
+  bool pastedWhole;                 // or the text is kept
+  const char* said;                 // part of the one message, or none
+};
+
+class BrokenOwners : public X11Fixture, public testing::WithParamInterface<BrokenOwnerCase> {};
+
+// Whatever the owner does, the paste takes the whole offered text or keeps the editor's, says
+// why in one message when it keeps it, and holds the window no longer than the owner's last
+// piece plus the silence allowed.
+TEST_P(BrokenOwners, KeepTheTextOrTakeItAllAndSayWhyWithinTheDeadline) {
+  const BrokenOwnerCase& c = GetParam();
+  TMemo* memo = form_->Memo1;
+  memo->SetTransferSilenceLimit(TestSilence);
+  memo->SetUtf8Lines("old\n");
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  const SelectionOwner owner("CLIPBOARD", c.offered, c.chunk, c.way, c.pause);
+  ASSERT_TRUE(owner.Owned());
+
+  const auto start = std::chrono::steady_clock::now();
+  Paste(memo, "CLIPBOARD");
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(memo->Utf8Text(), c.pastedWhole ? c.offered : std::string("old\n"));
+  EXPECT_FALSE(memo->Busy());
+  if (c.said == nullptr) {
+    EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+  } else {
+    ASSERT_EQ(reports_.size(), 1u);
+    const QString message = reports_[0].message.ToQString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.said))) << message.toStdString();
+  }
+  const std::size_t pieces = c.chunk == 0 ? 0 : c.offered.size() / c.chunk + 1;
+  EXPECT_LE(took, c.pause * pieces + TestSilence + MessageMargin)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+using Way = SelectionOwner::Way;
+const std::string Long(100000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BrokenOwners,
+    testing::Values(
+        BrokenOwnerCase{"SilentWhileChangingOurWindow",
+                        Way::SilentButBusy,
+                        "pasted\n",
+                        1000,
+                        {},
+                        false,
+                        "did not answer for 0.3 seconds"},
+        BrokenOwnerCase{"SlowerThanTheSilenceInAll", Way::Serve, "0123456789abcdefghij\n", 5,
+                        std::chrono::milliseconds(200), true, nullptr},
+        BrokenOwnerCase{"ZeroBytes", Way::Serve, "", 1000, {}, false, "offered no text"},
+        BrokenOwnerCase{"IncrWithAnEmptyFirstPiece",
+                        Way::EmptyFirstPiece,
+                        "",
+                        1000,
+                        {},
+                        false,
+                        "offered no text"},
+        BrokenOwnerCase{"AnAtomAnswer",
+                        Way::AsAtoms,
+                        "pasted\n",
+                        1000,
+                        {},
+                        false,
+                        "offered ATOM data instead of text"},
+        BrokenOwnerCase{"AnIntegerAnswer",
+                        Way::AsIntegers,
+                        "pasted\n",
+                        1000,
+                        {},
+                        false,
+                        "offered INTEGER data instead of text"},
+        BrokenOwnerCase{"SixteenBitUnits",
+                        Way::InSixteenBitUnits,
+                        "pasted\n",
+                        1000,
+                        {},
+                        false,
+                        "offered UTF8_STRING data instead of text"},
+        BrokenOwnerCase{"PiecesWithoutWaitingForDeletion",
+                        Way::PiecesWithoutWaiting,
+                        Long,
+                        1000,
+                        {},
+                        false,
+                        "broke off the transfer"},
+        BrokenOwnerCase{"DiesInTheMiddleOfIncr",
+                        Way::DiesAfterTheFirstPiece,
+                        "pasted\npasted\n",
+                        4,
+                        {},
+                        false,
+                        "broke off the transfer"},
+        BrokenOwnerCase{"StopsInTheMiddleOfIncr",
+                        Way::Abandon,
+                        "pasted\npasted\n",
+                        4,
+                        {},
+                        false,
+                        "did not answer"}),
+    CaseName());
+
+// Ctrl+A, then a middle click in the same editor: the selection, ours, is pasted where the click
+// is, as other editors do.
+TEST_F(Pastes, AMiddleClickPastesOurOwnSelectionAtTheClick) {
+  TMemo* memo = form_->Memo1;
+  memo->SetUtf8Lines("ab\n\xE6\x8E\x92\n");
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(QApplication::clipboard()->ownsSelection());
+
+  Paste(memo, "PRIMARY");
+
+  EXPECT_EQ(memo->Utf8Text(), "ab\n\xE6\x8E\x92\nab\n\xE6\x8E\x92\n");
+  EXPECT_TRUE(reports_.empty());
+}
 
 // The window answers while a slow transfer runs; a click made meanwhile waits and then sorts
 // what was pasted.
