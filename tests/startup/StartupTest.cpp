@@ -540,5 +540,6 @@ TEST(X11Selection, AClosingDuringAFailingPasteEndsTheProgramWithZero) {
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_EQ(said.toStdString(),
             "box: Nothing was pasted: the program that holds the clipboard did not answer for 1 "
-            "second.\n");
+            "second.\nclosed\n")
+      << "the window closes once the box is gone";
 }
