@@ -31,9 +31,12 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 TCloseRequestsKept::TCloseRequestsKept() {
   const auto* x11 =
       qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (x11 == nullptr) return;
-  protocols_ = Atom(x11->connection(), "WM_PROTOCOLS");
-  deleteWindow_ = Atom(x11->connection(), "WM_DELETE_WINDOW");
+  // Offscreen, Qt answers for X11 too, without a connection.
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return;
+  protocols_ = Atom(connection, "WM_PROTOCOLS");
+  deleteWindow_ = Atom(connection, "WM_DELETE_WINDOW");
+  if (protocols_ == XCB_NONE) return;
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
