@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -36,13 +37,17 @@ class SelectionOwner {
   enum class Way {
     Serve,
     Refuse,
-    Abandon,                // stops after the first INCR piece, still there
-    SilentButBusy,          // never answers, and changes another property of the requestor's
-    EmptyFirstPiece,        // INCR whose first piece is empty
-    AsAtoms,                // the answer's type is ATOM, 32-bit words
-    AsIntegers,             // INTEGER, 32-bit words
-    InSixteenBitUnits,      // UTF8_STRING, but format 16
-    PiecesWithoutWaiting,   // every INCR piece at once, not after each deletion
+    Abandon,               // stops after the first INCR piece, still there
+    SilentButBusy,         // never answers, and changes another property of the requestor's
+    EmptyFirstPiece,       // INCR whose first piece is empty
+    AsAtoms,               // the answer's type is ATOM, 32-bit words
+    AsIntegers,            // INTEGER, 32-bit words
+    InSixteenBitUnits,     // UTF8_STRING, but format 16
+    PiecesWithoutWaiting,  // every INCR piece at once, not after each deletion
+    // Every INCR piece at once, the server held meanwhile, so that all are written before the
+    // requestor reads the answer
+    PiecesBeforeTheFirstRead,
+    LastPieceWithTheEnd,    // the last piece and the empty one after it at once, the server held
     DiesAfterTheFirstPiece  // the connection closed in the middle of INCR
   };
 
@@ -161,11 +166,14 @@ class SelectionOwner {
                             &size);
       }
     }
+    const bool held = way_ == Way::PiecesBeforeTheFirstRead;
+    if (held) xcb_grab_server(connection_);
     xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&notice));
-    if (way_ == Way::PiecesWithoutWaiting) {
+    if (way_ == Way::PiecesWithoutWaiting || held) {
       while (sent_ <= bytes_.size()) SendPiece();
     }
+    if (held) xcb_ungrab_server(connection_);
   }
 
   // Changes a property of the silent owner's requestor other than the one it reads, as another
@@ -183,8 +191,15 @@ class SelectionOwner {
     if (way_ == Way::Abandon && sent_ > 0) return;
     std::this_thread::sleep_for(pause_);
     const std::size_t size = std::min(chunk_, bytes_.size() - sent_);
+    const bool withTheEnd =
+        way_ == Way::LastPieceWithTheEnd && size > 0 && sent_ + size == bytes_.size();
+    if (withTheEnd) xcb_grab_server(connection_);
     Put(requestor_, property_, utf8_, std::string_view(bytes_).substr(sent_, size));
     sent_ += size == 0 ? 1 : size;  // past the end once the empty piece is sent
+    if (withTheEnd) {
+      SendPiece();
+      xcb_ungrab_server(connection_);
+    }
   }
 
   void Put(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::string_view bytes,
@@ -228,6 +243,9 @@ struct TransferCase {
   const char* selection;
   std::size_t chunk;  // bytes per INCR piece
 };
+void PrintTo(const TransferCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Transfers : public X11Fixture, public testing::WithParamInterface<TransferCase> {};
 
@@ -274,6 +292,9 @@ struct FailureCase {
   SelectionOwner::Way way;
   bool reported;  // an owner that offers no text is an empty clipboard: nothing to say
 };
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FailedTransfers : public X11Fixture, public testing::WithParamInterface<FailureCase> {};
 
@@ -313,9 +334,18 @@ struct BrokenOwnerCase {
   std::string offered;
   std::size_t chunk;
   std::chrono::milliseconds pause;  // before each piece
-  bool pastedWhole;                 // or the text is kept
-  const char* said;                 // part of the one message, or none
+  enum Outcome {
+    Whole,  // the whole offered text pasted, nothing said
+    Kept,   // the editor's text kept, and said why
+    // Either: an owner that writes on without waiting may still be read piece by piece, each
+    // one before it writes the next, which is a whole transfer.
+    WholeOrKept
+  } outcome;
+  const char* said;  // part of the one message when the text is kept
 };
+void PrintTo(const BrokenOwnerCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BrokenOwners : public X11Fixture, public testing::WithParamInterface<BrokenOwnerCase> {};
 
@@ -335,9 +365,11 @@ TEST_P(BrokenOwners, KeepTheTextOrTakeItAllAndSayWhyWithinTheDeadline) {
   Paste(memo, "CLIPBOARD");
   const auto took = std::chrono::steady_clock::now() - start;
 
-  EXPECT_EQ(memo->Utf8Text(), c.pastedWhole ? c.offered : std::string("old\n"));
+  const bool whole = c.outcome == BrokenOwnerCase::Whole ||
+                     (c.outcome == BrokenOwnerCase::WholeOrKept && memo->Utf8Text() == c.offered);
+  EXPECT_EQ(memo->Utf8Text(), whole ? c.offered : std::string("old\n"));
   EXPECT_FALSE(memo->Busy());
-  if (c.said == nullptr) {
+  if (whole) {
     EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
   } else {
     ASSERT_EQ(reports_.size(), 1u);
@@ -360,59 +392,74 @@ INSTANTIATE_TEST_SUITE_P(
                         "pasted\n",
                         1000,
                         {},
-                        false,
+                        BrokenOwnerCase::Kept,
                         "did not answer for 0.3 seconds"},
         BrokenOwnerCase{"SlowerThanTheSilenceInAll", Way::Serve, "0123456789abcdefghij\n", 5,
-                        std::chrono::milliseconds(200), true, nullptr},
-        BrokenOwnerCase{"ZeroBytes", Way::Serve, "", 1000, {}, false, "offered no text"},
+                        std::chrono::milliseconds(200), BrokenOwnerCase::Whole, nullptr},
+        BrokenOwnerCase{
+            "ZeroBytes", Way::Serve, "", 1000, {}, BrokenOwnerCase::Kept, "offered no text"},
         BrokenOwnerCase{"IncrWithAnEmptyFirstPiece",
                         Way::EmptyFirstPiece,
                         "",
                         1000,
                         {},
-                        false,
+                        BrokenOwnerCase::Kept,
                         "offered no text"},
         BrokenOwnerCase{"AnAtomAnswer",
                         Way::AsAtoms,
                         "pasted\n",
                         1000,
                         {},
-                        false,
+                        BrokenOwnerCase::Kept,
                         "offered ATOM data instead of text"},
         BrokenOwnerCase{"AnIntegerAnswer",
                         Way::AsIntegers,
                         "pasted\n",
                         1000,
                         {},
-                        false,
+                        BrokenOwnerCase::Kept,
                         "offered INTEGER data instead of text"},
         BrokenOwnerCase{"SixteenBitUnits",
                         Way::InSixteenBitUnits,
                         "pasted\n",
                         1000,
                         {},
-                        false,
+                        BrokenOwnerCase::Kept,
                         "offered UTF8_STRING data instead of text"},
         BrokenOwnerCase{"PiecesWithoutWaitingForDeletion",
                         Way::PiecesWithoutWaiting,
                         Long,
                         1000,
                         {},
-                        false,
+                        BrokenOwnerCase::WholeOrKept,
+                        "broke off the transfer"},
+        BrokenOwnerCase{"PiecesAllWrittenBeforeTheFirstRead",
+                        Way::PiecesBeforeTheFirstRead,
+                        Long,
+                        1000,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "broke off the transfer"},
+        BrokenOwnerCase{"LastPieceOverwrittenByTheEnd",
+                        Way::LastPieceWithTheEnd,
+                        "pasted\npasted\n",
+                        4,
+                        {},
+                        BrokenOwnerCase::Kept,
                         "broke off the transfer"},
         BrokenOwnerCase{"DiesInTheMiddleOfIncr",
                         Way::DiesAfterTheFirstPiece,
                         "pasted\npasted\n",
                         4,
                         {},
-                        false,
+                        BrokenOwnerCase::Kept,
                         "broke off the transfer"},
         BrokenOwnerCase{"StopsInTheMiddleOfIncr",
                         Way::Abandon,
                         "pasted\npasted\n",
                         4,
                         {},
-                        false,
+                        BrokenOwnerCase::Kept,
                         "did not answer"}),
     CaseName());
 

@@ -252,19 +252,44 @@ class Transfer {
 
   std::string ReadProperty() {
     Property answer = requestor_.TakeProperty();
+    awaitingOwnDeletion_ = answer.type != XCB_NONE;
     if (answer.type != incr_) {
       TTransferText text(selection_);
       // A property named in the answer but not there is an empty answer.
       if (answer.type != XCB_NONE) {
         text.TakeWhole(requestor_.AtomName(answer.type), answer.format, std::move(answer.bytes));
       }
+      ConfirmLastRead();
       return std::move(text).Finish();
     }
     TTransferText text(selection_, SizeHint(answer));
-    awaitingOwnDeletion_ = true;  // of the size, which asks for the first piece
     while (!text.TakeNext(NextPiece())) {
     }
+    ConfirmLastRead();
     return std::move(text).Finish();
+  }
+
+  // Waits for the notice of our deletion of what was read last, the answer or the last piece: a
+  // new value the owner wrote before it has overwritten what was read, which was then not all
+  // the owner sent. The owner may be gone meanwhile: it had sent everything.
+  void ConfirmLastRead() {
+    while (awaitingOwnDeletion_) {
+      const auto event = requestor_.NextEvent(deadline_, cancel_);
+      if (const auto* notice = PastePropertyNotice(*event)) {
+        if (notice->state != XCB_PROPERTY_DELETE) Fail(TTransferProblem::Broken);
+        awaitingOwnDeletion_ = false;
+      }
+    }
+  }
+
+  // The event as a change of the paste property, or nothing when it is another.
+  const xcb_property_notify_event_t* PastePropertyNotice(const xcb_generic_event_t& event) const {
+    if (EventType(event) != XCB_PROPERTY_NOTIFY) return nullptr;
+    const auto& notice = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    if (notice.window != requestor_.Window() || notice.atom != requestor_.PasteProperty()) {
+      return nullptr;
+    }
+    return &notice;
   }
 
   // The next piece of an INCR transfer: nothing when the owner announced one that is no longer
@@ -272,12 +297,9 @@ class Transfer {
   std::optional<TPiece> NextPiece() {
     for (;;) {
       const auto event = NextEvent();
-      if (EventType(*event) != XCB_PROPERTY_NOTIFY) continue;
-      const auto& notice = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
-      if (notice.window != requestor_.Window() || notice.atom != requestor_.PasteProperty()) {
-        continue;
-      }
-      if (notice.state == XCB_PROPERTY_DELETE) {
+      const auto* notice = PastePropertyNotice(*event);
+      if (notice == nullptr) continue;
+      if (notice->state == XCB_PROPERTY_DELETE) {
         awaitingOwnDeletion_ = false;
         continue;
       }
@@ -325,8 +347,8 @@ class Transfer {
   xcb_atom_t selectionAtom_;
   xcb_atom_t incr_;
   xcb_window_t owner_ = XCB_NONE;
-  bool awaitingOwnDeletion_ = false;
-  Property piece_;  // the last piece read, which the piece handed on points into
+  bool awaitingOwnDeletion_ = false;  // of what was read last, which the owner must not overwrite
+  Property piece_;                    // the last piece read, which the piece handed on points into
 };
 
 }  // namespace
