@@ -514,7 +514,11 @@ TEST(X11Selection, AClosingDuringAFailingPasteEndsTheProgramWithZero) {
   const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
 
   QProcess program;
-  program.setProcessEnvironment(OnXDisplay(x.Display(), runtime));
+  QProcessEnvironment environment = OnXDisplay(x.Display(), runtime);
+  // The program ends here, where the leak checker sees what Qt's X11 platform keeps to the end.
+  environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                     QStringLiteral("suppressions=" X11_LSAN_SUPPRESSIONS));
+  program.setProcessEnvironment(environment);
   program.start(QStringLiteral(PASTE_PROBE), {});
   const QDeadlineTimer deadline(60000);
   const QByteArray running = NextLine(program, deadline);
