@@ -287,6 +287,11 @@ INSTANTIATE_TEST_SUITE_P(Pieces, Transfers,
                                          TransferCase{"PrimaryByFive", "PRIMARY", 5}),
                          CaseName());
 
+// The silence a paste allows in the tests of failed transfers and broken owners, and what the
+// message may take beyond it on a loaded machine or in a sanitizer build.
+constexpr std::chrono::milliseconds TestSilence{300};
+constexpr std::chrono::milliseconds MessageMargin{3000};
+
 struct FailureCase {
   const char* name;
   SelectionOwner::Way way;
@@ -301,6 +306,7 @@ class FailedTransfers : public X11Fixture, public testing::WithParamInterface<Fa
 // A transfer the owner refuses, or abandons half way, leaves the text; an abandoned one says why.
 TEST_P(FailedTransfers, LeaveTheText) {
   TMemo* memo = form_->Memo1;
+  memo->SetTransferSilenceLimit(TestSilence);
   memo->SetUtf8Lines("old\n");
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
   const SelectionOwner owner("CLIPBOARD", "pasted\npasted\n", 4, GetParam().way);
@@ -322,11 +328,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailedTransfers,
                                          FailureCase{"Abandoned", SelectionOwner::Way::Abandon,
                                                      true}),
                          CaseName());
-
-// The silence a paste allows in the tests of broken owners, and what the message may take beyond
-// it on a loaded machine or in a sanitizer build.
-constexpr std::chrono::milliseconds TestSilence{300};
-constexpr std::chrono::milliseconds MessageMargin{3000};
 
 struct BrokenOwnerCase {
   const char* name;
