@@ -5,12 +5,14 @@
 #include <poll.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -47,18 +49,21 @@ class SelectionOwner {
     // Every INCR piece at once, the server held meanwhile, so that all are written before the
     // requestor reads the answer
     PiecesBeforeTheFirstRead,
-    LastPieceWithTheEnd,    // the last piece and the empty one after it at once, the server held
+    LastPieceWithTheEnd,  // the last piece and the empty one after it at once, the server held
+    PressesEscape,        // never answers; presses Esc in the requesting window, as a person would
     DiesAfterTheFirstPiece  // the connection closed in the middle of INCR
   };
 
+  // escapeIn: for PressesEscape, the top-level window the paste is made in.
   SelectionOwner(const char* selection, std::string bytes, std::size_t chunk, Way way = Way::Serve,
-                 std::chrono::milliseconds pause = {})
+                 std::chrono::milliseconds pause = {}, xcb_window_t escapeIn = 0)
       : connection_(xcb_connect(nullptr, nullptr)),
         clipboardTaken_(std::strcmp(selection, "CLIPBOARD") == 0),
         bytes_(std::move(bytes)),
         chunk_(chunk),
         way_(way),
-        pause_(pause) {
+        pause_(pause),
+        escapeIn_(escapeIn) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     window_ = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
@@ -145,6 +150,10 @@ class SelectionOwner {
       noiseEnds_ = std::chrono::steady_clock::now() + NoiseFor;
       return;
     }
+    if (way_ == Way::PressesEscape) {
+      PressEscape();
+      return;
+    }
     if (way_ != Way::Refuse && request.target == utf8_) {
       notice.property = request.property;
       if (way_ == Way::AsAtoms || way_ == Way::AsIntegers) {
@@ -174,6 +183,26 @@ class SelectionOwner {
       while (sent_ <= bytes_.size()) SendPiece();
     }
     if (held) xcb_ungrab_server(connection_);
+  }
+
+  // Esc pressed and released in escapeIn_, through the X server's test extension, as the keyboard
+  // would: the request has come, so the paste waits for an answer by now.
+  void PressEscape() {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    const auto mapping = Reply(xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count), nullptr));
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int all = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
+    const xcb_keysym_t* escape = std::find(keysyms, keysyms + all, EscapeKeysym);
+    if (escape == keysyms + all) return;  // no Esc on the server's keyboard: the test fails
+    const auto key = static_cast<uint8_t>(setup->min_keycode +
+                                          (escape - keysyms) / mapping->keysyms_per_keycode);
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, escapeIn_, XCB_CURRENT_TIME);
+    for (const uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
+      xcb_test_fake_input(connection_, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(connection_);
   }
 
   // Changes a property of the silent owner's requestor other than the one it reads, as another
@@ -216,6 +245,8 @@ class SelectionOwner {
   std::size_t chunk_;
   Way way_;
   std::chrono::milliseconds pause_;
+  xcb_window_t escapeIn_;
+  static constexpr xcb_keysym_t EscapeKeysym = 0xFF1B;
   bool owned_ = false;
   xcb_window_t requestor_ = 0;
   xcb_atom_t property_ = XCB_NONE;
@@ -463,6 +494,32 @@ INSTANTIATE_TEST_SUITE_P(
                         BrokenOwnerCase::Kept,
                         "did not answer"}),
     CaseName());
+
+// Esc while a paste waits for an owner that never answers gives the paste up at once, long
+// before the owner's silence would: the text stays, nothing is said (the person chose it), and
+// the editor takes typing again.
+TEST_F(Pastes, EscGivesUpATransferAndKeepsTheText) {
+  constexpr std::chrono::seconds LongSilence{60};
+  TMemo* memo = form_->Memo1;
+  memo->SetTransferSilenceLimit(LongSilence);
+  memo->SetUtf8Lines("old\n");
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  const SelectionOwner owner("CLIPBOARD", "pasted\n", 1000, Way::PressesEscape, {},
+                             static_cast<xcb_window_t>(form_->Widget()->winId()));
+  ASSERT_TRUE(owner.Owned());
+
+  const auto start = std::chrono::steady_clock::now();
+  Paste(memo, "CLIPBOARD");
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(memo->Utf8Text(), "old\n");
+  EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+  EXPECT_LT(took, LongSilence) << "the paste waited out the silence";
+  ASSERT_FALSE(memo->Busy());
+  QTest::keyClick(memo->Widget(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(memo->Widget(), u"x"_qs);
+  EXPECT_EQ(memo->Utf8Text(), "old\nx");
+}
 
 // Ctrl+A, then a middle click in the same editor: the selection, ours, is pasted where the click
 // is, as other editors do.
