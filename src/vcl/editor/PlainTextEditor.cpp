@@ -414,6 +414,8 @@ void TPlainTextEditor::TellingMemoryShort(QClipboard::Mode mode, std::size_t byt
                                           const std::function<void()>& paste) {
   try {
     paste();
+    // Refused for want of memory to keep the text before it, the paste changed nothing.
+    if (guard_.Refused()) throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
     throw Exception(
         UnicodeString(Sentence(SelectionOf(mode), TTransferProblem::OutOfMemory, {}, bytes)));

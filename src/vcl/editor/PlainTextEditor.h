@@ -134,10 +134,11 @@ class TPlainTextEditor : public QsciScintilla {
   // Pastes UTF-8 bytes (as another program gave them, or our own selection) in slices; raises
   // Exception saying how much did not fit when memory runs short.
   void PasteUtf8(QClipboard::Mode mode, std::string_view bytes);
-  // Runs paste, a paste of about bytes from mode; a failure for want of memory is raised as
-  // Exception with the sentence the user is told, rather than as std::bad_alloc.
-  static void TellingMemoryShort(QClipboard::Mode mode, std::size_t bytes,
-                                 const std::function<void()>& paste);
+  // Runs paste, a paste of about bytes from mode; a failure for want of memory (the paste's own,
+  // or the edit guard's refusal of its change) is raised as Exception with the sentence the user
+  // is told, rather than as std::bad_alloc.
+  void TellingMemoryShort(QClipboard::Mode mode, std::size_t bytes,
+                          const std::function<void()>& paste);
   // Pastes the selection at a middle click; false for any other click.
   bool PasteSelectionAt(const QMouseEvent& click);
   // The bytes of the selection this program offers, read now; nothing when it offers no text.
