@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CloseRequests.h"
 #include "EventGuard.h"
 #include "Form.h"
 #include "ProcessMemory.h"
@@ -120,7 +121,9 @@ void TApplication::ShowException(const Exception& error) {
   }
   QMessageBox box(QMessageBox::Critical, Title().ToQString(), error.Message().ToQString(),
                   QMessageBox::Ok);
+  TCloseRequestsKept closes;
   box.exec();
+  closes.Honour(box.windowHandle());
 }
 
 UnicodeString TApplication::Title() const {

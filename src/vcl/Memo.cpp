@@ -50,6 +50,10 @@ void TCustomMemo::SetLongTextBytes(std::size_t bytes) {
   editor_->SetLongTextBytes(bytes);
 }
 
+void TCustomMemo::SetTransferSilenceLimit(std::chrono::milliseconds limit) {
+  editor_->SetTransferSilenceLimit(limit);
+}
+
 void TCustomMemo::SetWordWrap(bool wordWrap) {
   editor_->SetWordWrap(wordWrap);
 }

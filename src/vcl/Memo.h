@@ -2,6 +2,7 @@
 // Multi-line plain-text editors: TMemo and TRichEdit.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class TCustomMemo : public TControl {
   void SetLongTextBytes(std::size_t bytes);
   // The pieces a long text is written in: about this many bytes.
   std::size_t PieceBytes() const;
+  // How long another program may leave a paste's transfer without a piece before the paste is
+  // given up and the user told why.
+  void SetTransferSilenceLimit(std::chrono::milliseconds limit);
 
   // Whether the editor is busy: a TBusy on it, or on its widget, lives (see Busy.h).
   bool Busy() const;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -522,4 +523,73 @@ TEST(X11Selection, CtrlAOffersTheWholeTextToOtherPrograms) {
 
   program.terminate();
   program.waitForFinished(10000);
+}
+
+// A request to close the window, as a window manager makes it, while a paste waits for a program
+// that holds the clipboard and never answers: the paste fails, its box is shown, and once the box
+// is dismissed the window closes and the program ends with status 0.
+TEST(X11Selection, AClosingDuringAFailingPasteEndsTheProgramWithZero) {
+  if (XServer::Program().isEmpty()) GTEST_SKIP() << "needs Xvfb (the testing set installs it)";
+  int argc = 1;
+  char name[] = "startup_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  XServer x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+  const QTemporaryDir runtime;
+  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> silent(
+      xcb_connect(x.Display().toLatin1().constData(), nullptr), &xcb_disconnect);
+  ASSERT_EQ(xcb_connection_has_error(silent.get()), 0);
+  const auto atom = [&silent](const char* atomName) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void*)> reply(
+        xcb_intern_atom_reply(
+            silent.get(),
+            xcb_intern_atom(silent.get(), 0, static_cast<uint16_t>(std::strlen(atomName)),
+                            atomName),
+            nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_NONE};
+  };
+  // An owner of the clipboard that never reads its requests.
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(silent.get())).data;
+  const xcb_window_t owner = xcb_generate_id(silent.get());
+  xcb_create_window(silent.get(), XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+  xcb_set_selection_owner(silent.get(), owner, atom("CLIPBOARD"), XCB_CURRENT_TIME);
+  const xcb_atom_t protocols = atom("WM_PROTOCOLS");
+  const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+
+  QProcess program;
+  QProcessEnvironment environment = OnXDisplay(x.Display(), runtime);
+  // The program ends here, where the leak checker sees what Qt's X11 platform keeps to the end.
+  environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                     QStringLiteral("suppressions=" PASTE_PROBE_LSAN_SUPPRESSIONS));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(PASTE_PROBE), {});
+  const QDeadlineTimer deadline(60000);
+  const QByteArray running = NextLine(program, deadline);
+  ASSERT_TRUE(running.startsWith("running ")) << program.readAllStandardError().toStdString();
+  ASSERT_EQ(NextLine(program, deadline), "pasting");
+  QTest::qWait(200);  // the paste waits now, holding input
+  xcb_client_message_event_t close{};
+  close.response_type = XCB_CLIENT_MESSAGE;
+  close.format = 32;
+  close.window = running.mid(8).toUInt();
+  close.type = protocols;
+  close.data.data32[0] = deleteWindow;
+  close.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(silent.get(), 0, close.window, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&close));
+  xcb_flush(silent.get());
+
+  const bool ended = program.waitForFinished(20000);
+  const QByteArray said = program.readAllStandardOutput();
+  if (!ended) program.kill();
+  ASSERT_TRUE(ended) << "the window stayed open after the box: " << said.toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(said.toStdString(),
+            "box: Nothing was pasted: the program that holds the clipboard did not answer for 1 "
+            "second.\nclosed\n")
+      << "the window closes once the box is gone";
 }

@@ -151,12 +151,22 @@ struct PasteCase {
 
 class FailingPastes : public WindowFixture, public testing::WithParamInterface<PasteCase> {};
 
+// What a paste of units UTF-16 code units that runs out of memory tells the user: the memory its
+// UTF-8 takes at most, three bytes a unit, in whole megabytes rounded up.
+std::u16string ShortOfMemory(std::size_t units) {
+  constexpr std::size_t Megabyte = 1000 * 1000;
+  const std::string megabytes = std::to_string((units * 3 + Megabyte - 1) / Megabyte);
+  return u"Nothing was pasted: there is not enough memory to paste " +
+         std::u16string(megabytes.begin(), megabytes.end()) + u" MB.";
+}
+
 // Ctrl+A, then a paste with each large allocation of the paste failing in turn: the text stays
-// exactly as it was with one report, or becomes the pasted text with none; the editor stays
-// writable.
+// exactly as it was with one report, which says how much memory the paste needs, or becomes the
+// pasted text with none; the editor stays writable.
 TEST_P(FailingPastes, OverEverythingLeaveTheOldTextOrThePastedOne) {
   const std::string old = ManyLines(20000, "old ");
   const std::string pasted = ManyLines(30000, "pasted ");
+  const UnicodeString shortOfMemory(ShortOfMemory(pasted.size()));
   QApplication::clipboard()->setText(QString::fromStdString(pasted));
   QWidget* richEdit = form_->RichEdit1->Widget();
   ExpectQtKeyDeliveryToKeep(richEdit);
@@ -175,6 +185,8 @@ TEST_P(FailingPastes, OverEverythingLeaveTheOldTextOrThePastedOne) {
       EXPECT_TRUE(text == pasted) << "allocation " << nth << " failed, unreported";
     } else {
       EXPECT_EQ(reports_.size(), 1u) << "allocation " << nth;
+      EXPECT_TRUE(reports_[0].message == shortOfMemory)
+          << "allocation " << nth << ": " << reports_[0].message.ToQString().toStdString();
       EXPECT_TRUE(text == old) << "allocation " << nth << ": " << text.size() << " bytes left";
     }
     ASSERT_FALSE(form_->RichEdit1->Busy());

@@ -5,12 +5,14 @@
 #include <poll.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -31,20 +34,38 @@
 namespace {
 
 // Another program's selection, served from a thread with a connection of its own: in INCR
-// pieces of chunk bytes (at once when they fit in one), each piece after a pause, or refused,
-// or abandoned after the first piece.
+// pieces of chunk bytes (at once when they fit in one), each piece after a pause; or served in
+// one of the ways a broken owner has.
 class SelectionOwner {
  public:
-  enum class Way { Serve, Refuse, Abandon };
+  enum class Way {
+    Serve,
+    Refuse,
+    Abandon,               // stops after the first INCR piece, still there
+    SilentButBusy,         // never answers, and changes another property of the requestor's
+    EmptyFirstPiece,       // INCR whose first piece is empty
+    AsAtoms,               // the answer's type is ATOM, 32-bit words
+    AsIntegers,            // INTEGER, 32-bit words
+    InSixteenBitUnits,     // UTF8_STRING, but format 16
+    PiecesWithoutWaiting,  // every INCR piece at once, not after each deletion
+    // Every INCR piece at once, the server held meanwhile, so that all are written before the
+    // requestor reads the answer
+    PiecesBeforeTheFirstRead,
+    LastPieceWithTheEnd,  // the last piece and the empty one after it at once, the server held
+    PressesEscape,        // never answers; presses Esc in the requesting window, as a person would
+    DiesAfterTheFirstPiece  // the connection closed in the middle of INCR
+  };
 
+  // escapeIn: for PressesEscape, the top-level window the paste is made in.
   SelectionOwner(const char* selection, std::string bytes, std::size_t chunk, Way way = Way::Serve,
-                 std::chrono::milliseconds pause = {})
+                 std::chrono::milliseconds pause = {}, xcb_window_t escapeIn = 0)
       : connection_(xcb_connect(nullptr, nullptr)),
         clipboardTaken_(std::strcmp(selection, "CLIPBOARD") == 0),
         bytes_(std::move(bytes)),
         chunk_(chunk),
         way_(way),
-        pause_(pause) {
+        pause_(pause),
+        escapeIn_(escapeIn) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     window_ = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
@@ -61,7 +82,7 @@ class SelectionOwner {
   ~SelectionOwner() {
     stop_ = true;
     server_.join();
-    xcb_disconnect(connection_);
+    if (connection_ != nullptr) xcb_disconnect(connection_);
   }
   SelectionOwner(const SelectionOwner&) = delete;
   SelectionOwner& operator=(const SelectionOwner&) = delete;
@@ -93,6 +114,12 @@ class SelectionOwner {
 
   void Serve() {
     while (!stop_) {
+      if (way_ == Way::DiesAfterTheFirstPiece && sent_ > 0) {
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        return;
+      }
+      MakeNoise();
       auto event = Reply(xcb_poll_for_event(connection_));
       if (!event) {
         pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
@@ -120,9 +147,24 @@ class SelectionOwner {
     notice.selection = request.selection;
     notice.target = request.target;
     notice.property = XCB_NONE;
+    if (way_ == Way::SilentButBusy) {
+      noisy_ = request.requestor;
+      noiseEnds_ = std::chrono::steady_clock::now() + NoiseFor;
+      return;
+    }
+    if (way_ == Way::PressesEscape) {
+      PressEscape();
+      return;
+    }
     if (way_ != Way::Refuse && request.target == utf8_) {
       notice.property = request.property;
-      if (bytes_.size() <= chunk_) {
+      if (way_ == Way::AsAtoms || way_ == Way::AsIntegers) {
+        Put(request.requestor, request.property,
+            way_ == Way::AsAtoms ? xcb_atom_t{XCB_ATOM_ATOM} : xcb_atom_t{XCB_ATOM_INTEGER},
+            std::string("\xEE\0\0\0\x67\x01\0\0", 8), 32);
+      } else if (way_ == Way::InSixteenBitUnits) {
+        Put(request.requestor, request.property, utf8_, bytes_, 16);
+      } else if (bytes_.size() <= chunk_ && way_ != Way::EmptyFirstPiece) {
         Put(request.requestor, request.property, utf8_, bytes_);
       } else {
         requestor_ = request.requestor;
@@ -135,8 +177,44 @@ class SelectionOwner {
                             &size);
       }
     }
+    const bool held = way_ == Way::PiecesBeforeTheFirstRead;
+    if (held) xcb_grab_server(connection_);
     xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&notice));
+    if (way_ == Way::PiecesWithoutWaiting || held) {
+      while (sent_ <= bytes_.size()) SendPiece();
+    }
+    if (held) xcb_ungrab_server(connection_);
+  }
+
+  // Esc pressed and released in escapeIn_, through the X server's test extension, as the keyboard
+  // would: the request has come, so the paste waits for an answer by now.
+  void PressEscape() {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    const auto mapping = Reply(xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count), nullptr));
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int all = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
+    const xcb_keysym_t* escape = std::find(keysyms, keysyms + all, EscapeKeysym);
+    if (escape == keysyms + all) return;  // no Esc on the server's keyboard: the test fails
+    const auto key = static_cast<uint8_t>(setup->min_keycode +
+                                          (escape - keysyms) / mapping->keysyms_per_keycode);
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, escapeIn_, XCB_CURRENT_TIME);
+    for (const uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
+      xcb_test_fake_input(connection_, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(connection_);
+  }
+
+  // Changes a property of the silent owner's requestor other than the one it reads, as another
+  // program may, every 50 ms for NoiseFor.
+  void MakeNoise() {
+    const auto now = std::chrono::steady_clock::now();
+    if (noisy_ == 0 || now > noiseEnds_ || now < nextNoise_) return;
+    nextNoise_ = now + std::chrono::milliseconds(50);
+    Put(noisy_, Atom("HEAPSORT_TEST_NOISE"), utf8_, "noise");
+    xcb_flush(connection_);
   }
 
   // The next piece, the empty one that ends the transfer after the last.
@@ -144,13 +222,21 @@ class SelectionOwner {
     if (way_ == Way::Abandon && sent_ > 0) return;
     std::this_thread::sleep_for(pause_);
     const std::size_t size = std::min(chunk_, bytes_.size() - sent_);
+    const bool withTheEnd =
+        way_ == Way::LastPieceWithTheEnd && size > 0 && sent_ + size == bytes_.size();
+    if (withTheEnd) xcb_grab_server(connection_);
     Put(requestor_, property_, utf8_, std::string_view(bytes_).substr(sent_, size));
     sent_ += size == 0 ? 1 : size;  // past the end once the empty piece is sent
+    if (withTheEnd) {
+      SendPiece();
+      xcb_ungrab_server(connection_);
+    }
   }
 
-  void Put(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::string_view bytes) {
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, 8,
-                        static_cast<uint32_t>(bytes.size()), bytes.data());
+  void Put(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::string_view bytes,
+           uint8_t format = 8) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, format,
+                        static_cast<uint32_t>(bytes.size() / (format / 8)), bytes.data());
   }
 
   xcb_connection_t* connection_;
@@ -161,10 +247,15 @@ class SelectionOwner {
   std::size_t chunk_;
   Way way_;
   std::chrono::milliseconds pause_;
+  xcb_window_t escapeIn_;
+  static constexpr xcb_keysym_t EscapeKeysym = 0xFF1B;
   bool owned_ = false;
   xcb_window_t requestor_ = 0;
   xcb_atom_t property_ = XCB_NONE;
   std::size_t sent_ = 0;
+  static constexpr std::chrono::seconds NoiseFor{6};
+  xcb_window_t noisy_ = 0;
+  std::chrono::steady_clock::time_point noiseEnds_, nextNoise_;
   std::atomic<bool> stop_{false};
   std::thread server_;
 };
@@ -185,6 +276,9 @@ struct TransferCase {
   const char* selection;
   std::size_t chunk;  // bytes per INCR piece
 };
+void PrintTo(const TransferCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Transfers : public X11Fixture, public testing::WithParamInterface<TransferCase> {};
 
@@ -226,17 +320,26 @@ INSTANTIATE_TEST_SUITE_P(Pieces, Transfers,
                                          TransferCase{"PrimaryByFive", "PRIMARY", 5}),
                          CaseName());
 
+// The silence a paste allows in the tests of failed transfers and broken owners, and what the
+// message may take beyond it on a loaded machine or in a sanitizer build.
+constexpr std::chrono::milliseconds TestSilence{300};
+constexpr std::chrono::milliseconds MessageMargin{3000};
+
 struct FailureCase {
   const char* name;
   SelectionOwner::Way way;
   bool reported;  // an owner that offers no text is an empty clipboard: nothing to say
 };
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FailedTransfers : public X11Fixture, public testing::WithParamInterface<FailureCase> {};
 
 // A transfer the owner refuses, or abandons half way, leaves the text; an abandoned one says why.
 TEST_P(FailedTransfers, LeaveTheText) {
   TMemo* memo = form_->Memo1;
+  memo->SetTransferSilenceLimit(TestSilence);
   memo->SetUtf8Lines("old\n");
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
   const SelectionOwner owner("CLIPBOARD", "pasted\npasted\n", 4, GetParam().way);
@@ -260,6 +363,181 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailedTransfers,
                                          FailureCase{"Abandoned", SelectionOwner::Way::Abandon,
                                                      true}),
                          CaseName());
+
+struct BrokenOwnerCase {
+  const char* name;
+  SelectionOwner::Way way;
+  std::string offered;
+  std::size_t chunk;
+  std::chrono::milliseconds pause;  // before each piece
+  enum Outcome {
+    Whole,  // the whole offered text pasted, nothing said
+    Kept,   // the editor's text kept, and said why
+    // Either: an owner that writes on without waiting may still be read piece by piece, each
+    // one before it writes the next, which is a whole transfer.
+    WholeOrKept
+  } outcome;
+  const char* said;  // part of the one message when the text is kept
+};
+void PrintTo(const BrokenOwnerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BrokenOwners : public X11Fixture, public testing::WithParamInterface<BrokenOwnerCase> {};
+
+// Whatever the owner does, the paste takes the whole offered text or keeps the editor's, says
+// why in one message when it keeps it, and holds the window no longer than the owner's last
+// piece plus the silence allowed.
+TEST_P(BrokenOwners, KeepTheTextOrTakeItAllAndSayWhyWithinTheDeadline) {
+  const BrokenOwnerCase& c = GetParam();
+  TMemo* memo = form_->Memo1;
+  memo->SetTransferSilenceLimit(TestSilence);
+  memo->SetUtf8Lines("old\n");
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  const SelectionOwner owner("CLIPBOARD", c.offered, c.chunk, c.way, c.pause);
+  ASSERT_TRUE(owner.Owned());
+
+  const auto start = std::chrono::steady_clock::now();
+  Paste(memo, "CLIPBOARD");
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  const bool whole = c.outcome == BrokenOwnerCase::Whole ||
+                     (c.outcome == BrokenOwnerCase::WholeOrKept && memo->Utf8Text() == c.offered);
+  EXPECT_EQ(memo->Utf8Text(), whole ? c.offered : std::string("old\n"));
+  EXPECT_FALSE(memo->Busy());
+  if (whole) {
+    EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+  } else {
+    ASSERT_EQ(reports_.size(), 1u);
+    const QString message = reports_[0].message.ToQString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.said))) << message.toStdString();
+  }
+  const std::size_t pieces = c.chunk == 0 ? 0 : c.offered.size() / c.chunk + 1;
+  EXPECT_LE(took, c.pause * pieces + TestSilence + MessageMargin)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+using Way = SelectionOwner::Way;
+const std::string Long(100000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BrokenOwners,
+    testing::Values(
+        BrokenOwnerCase{"SilentWhileChangingOurWindow",
+                        Way::SilentButBusy,
+                        "pasted\n",
+                        1000,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "did not answer for 0.3 seconds"},
+        BrokenOwnerCase{"SlowerThanTheSilenceInAll", Way::Serve, "0123456789abcdefghij\n", 5,
+                        std::chrono::milliseconds(200), BrokenOwnerCase::Whole, nullptr},
+        BrokenOwnerCase{
+            "ZeroBytes", Way::Serve, "", 1000, {}, BrokenOwnerCase::Kept, "offered no text"},
+        BrokenOwnerCase{"IncrWithAnEmptyFirstPiece",
+                        Way::EmptyFirstPiece,
+                        "",
+                        1000,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "offered no text"},
+        BrokenOwnerCase{"AnAtomAnswer",
+                        Way::AsAtoms,
+                        "pasted\n",
+                        1000,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "offered ATOM data instead of text"},
+        BrokenOwnerCase{"AnIntegerAnswer",
+                        Way::AsIntegers,
+                        "pasted\n",
+                        1000,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "offered INTEGER data instead of text"},
+        BrokenOwnerCase{"SixteenBitUnits",
+                        Way::InSixteenBitUnits,
+                        "pasted\n",
+                        1000,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "offered UTF8_STRING data instead of text"},
+        BrokenOwnerCase{"PiecesWithoutWaitingForDeletion",
+                        Way::PiecesWithoutWaiting,
+                        Long,
+                        1000,
+                        {},
+                        BrokenOwnerCase::WholeOrKept,
+                        "broke off the transfer"},
+        BrokenOwnerCase{"PiecesAllWrittenBeforeTheFirstRead",
+                        Way::PiecesBeforeTheFirstRead,
+                        Long,
+                        1000,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "broke off the transfer"},
+        BrokenOwnerCase{"LastPieceOverwrittenByTheEnd",
+                        Way::LastPieceWithTheEnd,
+                        "pasted\npasted\n",
+                        4,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "broke off the transfer"},
+        BrokenOwnerCase{"DiesInTheMiddleOfIncr",
+                        Way::DiesAfterTheFirstPiece,
+                        "pasted\npasted\n",
+                        4,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "broke off the transfer"},
+        BrokenOwnerCase{"StopsInTheMiddleOfIncr",
+                        Way::Abandon,
+                        "pasted\npasted\n",
+                        4,
+                        {},
+                        BrokenOwnerCase::Kept,
+                        "did not answer"}),
+    CaseName());
+
+// Esc while a paste waits for an owner that never answers gives the paste up at once, long
+// before the owner's silence would: the text stays, nothing is said (the person chose it), and
+// the editor takes typing again.
+TEST_F(Pastes, EscGivesUpATransferAndKeepsTheText) {
+  constexpr std::chrono::seconds LongSilence{60};
+  TMemo* memo = form_->Memo1;
+  memo->SetTransferSilenceLimit(LongSilence);
+  memo->SetUtf8Lines("old\n");
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  const SelectionOwner owner("CLIPBOARD", "pasted\n", 1000, Way::PressesEscape, {},
+                             static_cast<xcb_window_t>(form_->Widget()->winId()));
+  ASSERT_TRUE(owner.Owned());
+
+  const auto start = std::chrono::steady_clock::now();
+  Paste(memo, "CLIPBOARD");
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(memo->Utf8Text(), "old\n");
+  EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+  EXPECT_LT(took, LongSilence) << "the paste waited out the silence";
+  ASSERT_FALSE(memo->Busy());
+  QTest::keyClick(memo->Widget(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(memo->Widget(), u"x"_qs);
+  EXPECT_EQ(memo->Utf8Text(), "old\nx");
+}
+
+// Ctrl+A, then a middle click in the same editor: the selection, ours, is pasted where the click
+// is, as other editors do.
+TEST_F(Pastes, AMiddleClickPastesOurOwnSelectionAtTheClick) {
+  TMemo* memo = form_->Memo1;
+  memo->SetUtf8Lines("ab\n\xE6\x8E\x92\n");
+  QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(QApplication::clipboard()->ownsSelection());
+
+  Paste(memo, "PRIMARY");
+
+  EXPECT_EQ(memo->Utf8Text(), "ab\n\xE6\x8E\x92\nab\n\xE6\x8E\x92\n");
+  EXPECT_TRUE(reports_.empty());
+}
 
 // The window answers while a slow transfer runs; a click made meanwhile waits and then sorts
 // what was pasted.

@@ -26,6 +26,9 @@ class TEditGuard {
   bool AsOneEdit(const std::function<bool()>& handle);
   // Scintilla's notice of a change about to be made, of modificationType.
   void BeforeChange(int modificationType);
+  // Whether the event being handled has been refused its change, the text before it not kept for
+  // want of memory; AsOneEdit raises std::bad_alloc for it at the end of the outermost event.
+  bool Refused() const { return editRefused_; }
 
  private:
   void PutBackTextBeforeEdit();

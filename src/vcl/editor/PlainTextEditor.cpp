@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "EditorAccessibility.h"
 #include "PasteText.h"
 #include "SelectionTransfer.h"
+#include "TransferRules.h"
 #include "vcl/Application.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Busy.h"
@@ -78,6 +80,10 @@ EditKey EditKeyOf(const QKeyEvent& key) {
     return EditKey::SelectAll;
   }
   return EditKey::None;
+}
+
+TSelection SelectionOf(QClipboard::Mode mode) {
+  return mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary;
 }
 
 }  // namespace
@@ -381,12 +387,7 @@ void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
   ChangeUnlessBusy([this, mode] {
     if (ReadsBesideWindow(mode)) {
       const std::optional<std::string> read = ReadBesideWindow(mode);
-      if (!read) return;
-      const std::string& bytes = *read;
-      PasteInSlices(bytes.size(),
-                    [&bytes](std::size_t units, const auto& write, const auto& between) {
-                      ForEachPasteSlice(std::string_view(bytes), units, write, between);
-                    });
+      if (read) PasteUtf8(mode, *read);
       return;
     }
     const QMimeData* source = QApplication::clipboard()->mimeData(mode);
@@ -395,11 +396,33 @@ void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
       return;
     }
     const QString text = TextToPaste(*source);
-    PasteInSlices(static_cast<std::size_t>(text.size()),
-                  [&text](std::size_t units, const auto& write, const auto& between) {
-                    ForEachPasteSlice(text, units, write, between);
-                  });
+    const auto size = static_cast<std::size_t>(text.size());
+    TellingMemoryShort(mode, size * 3, [this, size, &text] {
+      PasteInSlices(size, [&text](std::size_t units, const auto& write, const auto& between) {
+        ForEachPasteSlice(text, units, write, between);
+      });
+    });
   });
+}
+
+void TPlainTextEditor::PasteUtf8(QClipboard::Mode mode, std::string_view bytes) {
+  TellingMemoryShort(mode, bytes.size(), [this, bytes] {
+    PasteInSlices(bytes.size(), [bytes](std::size_t units, const auto& write, const auto& between) {
+      ForEachPasteSlice(bytes, units, write, between);
+    });
+  });
+}
+
+void TPlainTextEditor::TellingMemoryShort(QClipboard::Mode mode, std::size_t bytes,
+                                          const std::function<void()>& paste) {
+  try {
+    paste();
+    // Refused for want of memory to keep the text before it, the paste changed nothing.
+    if (guard_.Refused()) throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+    throw Exception(
+        UnicodeString(Sentence(SelectionOf(mode), TTransferProblem::OutOfMemory, {}, bytes)));
+  }
 }
 
 // Qt reads another program's selection on the GUI thread, seconds long for a large one; on X11
@@ -411,11 +434,15 @@ bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
 }
 
 std::optional<std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
-  const TSelection selection =
-      mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary;
+  const TSelection selection = SelectionOf(mode);
+  TSelectionRead how;
+  how.silenceLimit = transferSilence_;
+  how.escapeWindow = static_cast<std::uint32_t>(window()->winId());
   const TBusy busy(*this);
+  TTransferCancel cancel;
   std::optional<std::string> bytes;
-  AwaitBesideWindow([&bytes, selection] { bytes = ReadSelection(selection); });
+  AwaitBesideWindow(
+      [&bytes, &cancel, selection, &how] { bytes = ReadSelection(selection, cancel, how); });
   return bytes;
 }
 
@@ -530,19 +557,40 @@ bool TPlainTextEditor::viewportEvent(QEvent* event) {
   return handled;
 }
 
-// A middle click pastes another X11 program's selection where it is made, read beside the window
-// as a paste of the clipboard is; Scintilla would read it on the GUI thread.
+// A middle click pastes X11's selection where it is made: another program's read beside the
+// window as a paste of the clipboard is (Scintilla would read it on the GUI thread), our own
+// taken before the click moves the caret, which gives it up (see GiveUpSelectionWhenEmpty) and
+// left Scintilla nothing to paste.
 bool TPlainTextEditor::PasteSelectionAt(const QMouseEvent& click) {
-  if (click.button() != Qt::MiddleButton || !ReadsBesideWindow(QClipboard::Selection)) {
+  if (click.button() != Qt::MiddleButton || QGuiApplication::platformName() != u"xcb") {
     return false;
   }
   if (Busy()) return true;
+  std::optional<std::string> own;
+  if (!ReadsBesideWindow(QClipboard::Selection)) {
+    own = OwnSelection();
+    if (!own) return true;
+  }
   const QPoint at = click.position().toPoint();
   const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
                                       static_cast<long>(at.y()));
   SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
-  PasteFrom(QClipboard::Selection);
+  if (!own) {
+    PasteFrom(QClipboard::Selection);
+  } else {
+    ChangeUnlessBusy([this, &own] { PasteUtf8(QClipboard::Selection, *own); });
+  }
   return true;
+}
+
+std::optional<std::string> TPlainTextEditor::OwnSelection() {
+  static const QString Utf8Text = QStringLiteral("text/plain;charset=utf-8");
+  const QMimeData* source = QApplication::clipboard()->mimeData(QClipboard::Selection);
+  if (source == nullptr || IsRectangular(*source)) return std::nullopt;
+  const QByteArray bytes =
+      source->hasFormat(Utf8Text) ? source->data(Utf8Text) : source->text().toUtf8();
+  if (bytes.isEmpty()) return std::nullopt;  // nothing replaces the text at the click
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 // Over whatever Scintilla has just painted; the paint's own region clips it.

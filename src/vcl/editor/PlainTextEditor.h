@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QPointer>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "EditGuard.h"
 #include "EditorDocuments.h"
 #include "ReadOnlyFlag.h"
+#include "TransferRules.h"
 #include "vcl/text/TextPieces.h"
 
 class TPlainTextEditor : public QsciScintilla {
@@ -61,6 +63,11 @@ class TPlainTextEditor : public QsciScintilla {
   // answering between them: about this many bytes (a paste's slices: UTF-16 units). As long as a
   // long text is at least, so that lowering the one lowers the other and a test reaches both.
   std::size_t PieceBytes() const { return longTextBytes_; }
+
+  // How long another program may leave a paste's transfer without a piece before the paste is
+  // given up and the user told. Tests shorten it.
+  std::chrono::milliseconds TransferSilenceLimit() const { return transferSilence_; }
+  void SetTransferSilenceLimit(std::chrono::milliseconds limit) { transferSilence_ = limit; }
 
   // Whether a TBusy on the editor lives: then it is read-only to the user while programmatic
   // writes still go through (see SetBusy).
@@ -131,8 +138,18 @@ class TPlainTextEditor : public QsciScintilla {
   void PasteInSlices(std::size_t size, const TPasteSlices& slices);
   // Pastes the clipboard or, on X11, the selection (a middle click).
   void PasteFrom(QClipboard::Mode mode);
+  // Pastes UTF-8 bytes (as another program gave them, or our own selection) in slices; raises
+  // Exception saying how much did not fit when memory runs short.
+  void PasteUtf8(QClipboard::Mode mode, std::string_view bytes);
+  // Runs paste, a paste of about bytes from mode; a failure for want of memory (the paste's own,
+  // or the edit guard's refusal of its change) is raised as Exception with the sentence the user
+  // is told, rather than as std::bad_alloc.
+  void TellingMemoryShort(QClipboard::Mode mode, std::size_t bytes,
+                          const std::function<void()>& paste);
   // Pastes the selection at a middle click; false for any other click.
   bool PasteSelectionAt(const QMouseEvent& click);
+  // The bytes of the selection this program offers, read now; nothing when it offers no text.
+  static std::optional<std::string> OwnSelection();
   // Whether mode's text is read on a worker thread: another X11 program's.
   static bool ReadsBesideWindow(QClipboard::Mode mode);
   // The bytes of another program's mode, read beside the window while the editor shows itself
@@ -151,5 +168,6 @@ class TPlainTextEditor : public QsciScintilla {
   TEditGuard guard_{*this, readOnly_};
   TWriteHistory history_;
   std::size_t longTextBytes_ = DefaultLongTextBytes;
+  std::chrono::milliseconds transferSilence_ = DefaultTransferSilence;
   QPointer<QMimeData> offeredSelection_;  // by selectAll, until Qt deletes it
 };
