@@ -396,6 +396,8 @@ TEST_P(BrokenOwners, KeepTheTextOrTakeItAllAndSayWhyWithinTheDeadline) {
   QTest::keyClick(memo->Widget(), Qt::Key_A, Qt::ControlModifier);
   const SelectionOwner owner("CLIPBOARD", c.offered, c.chunk, c.way, c.pause);
   ASSERT_TRUE(owner.Owned());
+  // A transfer that fails raises out of the key's handling, through Qt's key delivery.
+  if (c.outcome != BrokenOwnerCase::Whole) ExpectQtKeyDeliveryToKeep(memo->Widget());
 
   const auto start = std::chrono::steady_clock::now();
   Paste(memo, "CLIPBOARD");
