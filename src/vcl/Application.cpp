@@ -3,9 +3,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "CloseRequests.h"
 #include "EventGuard.h"
@@ -28,6 +32,39 @@ TApplication& TheApplication() {
 int programArgc = 1;
 char programName[] = "heapsort-demo";
 char* programArgv[] = {programName, nullptr};
+
+// Qt's raster engine hands the pieces of a large fill to the threads of Qt's global pool and waits
+// for them to finish, and the pool creates its threads as paints ask for them and ends them after
+// half a minute idle. Creating one is fatal when memory runs short: Qt aborts the program when the
+// new thread's event loop cannot be allocated, and the paint waits for good when the thread cannot
+// be created at all, its piece never run. So the pool's threads are all created here, before
+// anything paints, and kept for the program's life: a paint only hands them work.
+void KeepPaintingThreads() {
+  // A fill is bound by memory's speed: more threads than this gain it little, and each one kept
+  // is a stack and an event loop of its own.
+  constexpr int MaxPaintingThreads = 4;
+  // The longest start-up waits for them; they start within milliseconds even on a loaded machine.
+  constexpr int StartMilliseconds = 5000;
+  struct Gate {
+    QSemaphore started;
+    QSemaphore open;
+  };
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  pool.setMaxThreadCount(std::min(pool.maxThreadCount(), MaxPaintingThreads));
+  pool.setExpiryTimeout(-1);
+  const int threads = pool.maxThreadCount();
+  // Shared with the tasks, as one whose thread could not start in time runs after this returns.
+  const auto gate = std::make_shared<Gate>();
+  // Each task holds its thread until every task has one, so that each has a thread of its own.
+  for (int k = 0; k < threads; ++k) {
+    pool.start([gate] {
+      gate->started.release();
+      gate->open.acquire();
+    });
+  }
+  gate->started.tryAcquire(threads, StartMilliseconds);
+  gate->open.release(threads);
+}
 
 }  // namespace
 
@@ -52,6 +89,7 @@ void TApplication::Shutdown() {
 void TApplication::Initialize() {
   if (QCoreApplication::instance() != nullptr) return;
   ownApplication_ = MakeGuardedApplication(programArgc, programArgv);
+  KeepPaintingThreads();
   qtTexts_ = LoadTranslation(QStringLiteral("qtbase"));
   editorTexts_ = LoadTranslation(QStringLiteral("qscintilla"));
 }

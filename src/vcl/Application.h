@@ -24,7 +24,9 @@ class TApplication : public TComponent {
   // Creates Qt's application unless one exists already, and has Qt's own texts (the buttons of
   // message boxes) and the editors' context menu follow the user's language where a translation
   // covers it. In the application it creates, an exception that leaves the handling of any event
-  // goes to HandleException, and message processing goes on. Calling it again does nothing.
+  // goes to HandleException, and message processing goes on. The threads Qt paints large fills
+  // on are created here and kept, so that no paint has to create one. Calling it again does
+  // nothing.
   void Initialize();
   // Kept for the start-up sequence; a Qt main window is always on the task bar.
   void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }

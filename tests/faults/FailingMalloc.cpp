@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replaces the C allocator's entry points of the program it is linked into, and with them those
 // of every library it loads (Qt, Scintilla, the C++ runtime), so that one chosen large allocation,
-// or allocations of any size at random, fail as they would when memory runs out: a null result
-// and ENOMEM.
+// allocations of any size at random, or those of other threads fail as they would when memory
+// runs out: a null result and ENOMEM. pthread_create is replaced likewise.
 #include "FailingMalloc.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
@@ -45,7 +47,26 @@ bool FailsAtRandom() {
   return true;
 }
 
+// Failures by thread: allocations off the thread that armed them, and thread creation.
+std::atomic<bool> otherThreadsFail{false};
+std::atomic<pthread_t> armingThread{};
+std::atomic<bool> threadCreationFails{false};
+
+bool FailsOffArmingThread() {
+  if (!otherThreadsFail.load(std::memory_order_relaxed)) return false;
+  if (pthread_equal(pthread_self(), armingThread.load(std::memory_order_relaxed)) != 0) {
+    return false;
+  }
+  errno = ENOMEM;
+  return true;
+}
+
+using ThreadCreation = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+// Looked up before main, as the lookup itself allocates.
+const auto createThread = reinterpret_cast<ThreadCreation>(dlsym(RTLD_NEXT, "pthread_create"));
+
 bool FailsNow(std::size_t size) {
+  if (FailsOffArmingThread()) return true;
   if (FailsAtRandom()) return true;
   if (size < threshold || remaining.load(std::memory_order_relaxed) == 0) return false;
   if (remaining.fetch_sub(1) != 1) return false;
@@ -79,7 +100,28 @@ long StopFailingAtRandom() {
   return failedAtRandom;
 }
 
+void FailAllocationsOffThisThread() {
+  armingThread = pthread_self();
+  otherThreadsFail = true;
+}
+
+void FailThreadCreation() {
+  threadCreationFails = true;
+}
+
+void StopFailingThreads() {
+  otherThreadsFail = false;
+  threadCreationFails = false;
+}
+
 extern "C" {
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                   void* argument) {
+  if (threadCreationFails.load(std::memory_order_relaxed)) return EAGAIN;
+  if (createThread == nullptr) return ENOSYS;
+  return createThread(thread, attributes, start, argument);
+}
 
 void* malloc(size_t size) {
   return FailsNow(size) ? nullptr : __libc_malloc(size);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Makes allocations of the C allocator fail, in this program and every library it uses: one
-// chosen large allocation, or any allocation at random.
+// chosen large allocation, any allocation at random, or those of other threads; and makes the
+// creation of threads fail.
 #pragma once
 
 #include <cstddef>
@@ -13,3 +14,10 @@ bool LargeAllocationFailed();
 void FailAtRandom(unsigned long seed, unsigned long rate);
 // Disarms, and tells how many allocations failed.
 long StopFailingAtRandom();
+// From now on, every allocation made on a thread other than the calling one fails.
+void FailAllocationsOffThisThread();
+// From now on, no thread can be created: pthread_create answers EAGAIN, as it does when there is
+// no memory for the thread's stack or its thread-local storage.
+void FailThreadCreation();
+// Disarms both.
+void StopFailingThreads();

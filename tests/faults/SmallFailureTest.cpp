@@ -53,6 +53,8 @@ TEST(SmallFailures, LeaveTheOldTextWithAReportOrTheResultAndNeverAbort) {
   }
   // Crashes inside Qt's text shaping and Scintilla's painting, which do not check every
   // allocation, are counted here rather than failed: the program's own code cannot catch them.
+  // So are those of a paint whose fill Qt's raster engine had begun handing to its threads when
+  // an allocation failed: the threads then fill from the painting frame the failure unwound.
   for (const auto& [outcome, count] : outcomes) {
     std::cout << count << " " << outcome << '\n';
     testing::Test::RecordProperty(outcome, count);

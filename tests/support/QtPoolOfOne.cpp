@@ -6,22 +6,17 @@
 // (tests/tsan-suppressions.txt). With one thread that never expires no second one takes a turn;
 // the window's thread still hands the pool its work (image conversions, painting) as in the
 // program. None of our own work runs on Qt's pool.
-#include <gtest/gtest.h>
-
 #include <QThreadPool>
 
 namespace {
 
-class QtPoolOfOne : public testing::Environment {
- public:
-  void SetUp() override {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setMaxThreadCount(1);
-    pool->setExpiryTimeout(-1);
-  }
-};
-
-[[maybe_unused]] testing::Environment* const poolOfOne =
-    testing::AddGlobalTestEnvironment(new QtPoolOfOne);
+// Set before main, so that the application, which starts the pool's threads for good as it is
+// initialised, starts only the one.
+[[maybe_unused]] const bool poolOfOne = [] {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setMaxThreadCount(1);
+  pool->setExpiryTimeout(-1);
+  return true;
+}();
 
 }  // namespace
