@@ -29,6 +29,8 @@ import threading
 import time
 from pathlib import Path
 
+import yardstick_longline
+
 # The targets, in one place: (figure, comparison, limit, what it measures). A figure meets its
 # target when it compares so with the limit; the figures' names are those of figures() below.
 INT, STR, STRETCH = '"Integer排序"', '"Strings排序"', "longest stretch without event processing"
@@ -715,6 +717,7 @@ def main():
         burst = run_driver(driver, "burst", files["ints", lines], clicks)
 
     figs = figures(runs, pastes, edits, line, burst, facts["engine"], panel, watched)
+    figs |= yardstick_longline.run(args.build / "benchmarks", args.quick, work, TARGETS)
     facts["load_end"] = " ".join(f"{x:.1f}" for x in os.getloadavg())
     facts["minutes"] = (time.time() - started) / 60
     (work / "results.json").write_text(json.dumps(
