@@ -21,6 +21,11 @@
 //   window_driver line CHARACTERS
 //     Puts one line of CHARACTERS characters (words of digits) in the memo and times a character
 //     typed at its end and one at its start, each until the window has answered and repainted.
+//   window_driver longline CHARACTERS
+//     One line of CHARACTERS characters (words that do not repeat): pastes it into the empty memo
+//     from the program's own clipboard, then types a character at its end and at its start, and,
+//     the line pasted again around the caret, in its middle, each until the window has answered
+//     and repainted; then clicks "Strings排序" on the rich edit holding the line among short ones.
 //   window_driver burst FILE CLICKS
 //     Fills the memo and queues CLICKS clicks on the two number buttons at once, as an impatient
 //     user makes them; reports the resident memory before and after the last command ends.
@@ -519,6 +524,91 @@ int RunLine(long characters) {
   return ok ? 0 : 1;
 }
 
+// A line of at least characters bytes of words that do not repeat, cut to characters.
+std::string WordsLine(long characters) {
+  std::string line;
+  line.reserve(static_cast<size_t>(characters) + 16);
+  for (long k = 0; static_cast<long>(line.size()) < characters; ++k) {
+    line += 'w';
+    line += std::to_string(k);
+    line += ' ';
+  }
+  line.resize(static_cast<size_t>(characters));
+  return line;
+}
+
+int RunLongLine(long characters) {
+  std::unique_ptr<TForm2> form = ShownWindow();
+  TCustomMemo* memo = form->Memo1;
+  memo->SetText(UnicodeString());
+  const std::string line = WordsLine(characters);
+  const std::size_t half = line.size() / 2;
+  QWidget* target = KeyTarget(*memo);
+  const QWidget& window = *form->Widget();
+  const auto paste = [target] { QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier); };
+  const auto typeAndShow = [target, &window](const char* name, Qt::Key before) {
+    return RecordStep(window, name, [target, before] {
+      if (before != Qt::Key_unknown) QTest::keyClick(target, before);
+      QTest::keyClick(target, Qt::Key_X);
+      target->repaint();
+    });
+  };
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+  Settle();
+  const StepRecord pasted = RecordStep(window, "paste_line", [&] {
+    paste();
+    target->repaint();
+  });
+  const bool pastedWhole = memo->Utf8Text() == line;
+  const StepRecord atEnd = typeAndShow("key_at_end", Qt::Key_End);
+  const StepRecord atStart = typeAndShow("key_at_start", Qt::Key_Home);
+  const bool typedBoth = memo->Utf8Text() == "x" + line + "x";
+
+  // The caret in the middle of the line, as a person puts it there: the second half pasted, the
+  // caret taken to the start, the first half pasted before it.
+  QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(target, Qt::Key_Delete);
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(line.data() + half, static_cast<qsizetype>(line.size() - half)));
+  paste();
+  QTest::keyClick(target, Qt::Key_Home);
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(line.data(), static_cast<qsizetype>(half)));
+  paste();
+  Settle();
+  const StepRecord inMiddle = typeAndShow("key_in_middle", Qt::Key_unknown);
+  const bool typedMiddle = memo->Utf8Text() == line.substr(0, half) + "x" + line.substr(half);
+
+  // "Strings排序" of short lines and the long one, which sorts first, so it is shown after.
+  std::string lines;
+  for (int k = 0; k < 1000; ++k) lines += "line " + std::to_string(k) + '\n';
+  lines += ' ' + line + '\n';
+  form->RichEdit1->SetUtf8Lines(lines);
+  Settle();
+  const StepRecord sorted =
+      RecordStep(window, "strings_click", [&] { ButtonFor(*form, Command::Strings)->Click(); });
+  const bool sortedWhole = form->RichEdit1->Utf8Text().starts_with(' ' + line + '\n') &&
+                           form->RichEdit1->Utf8Text().size() == lines.size();
+
+  const bool ok = pastedWhole && typedBoth && typedMiddle && sortedWhole;
+  std::printf("{\"platform\": \"%s\", \"characters\": %ld, ",
+              qPrintable(QGuiApplication::platformName()), characters);
+  PrintStep("paste_line", pasted, true);
+  PrintStep("key_at_end", atEnd);
+  PrintStep("key_at_start", atStart);
+  PrintStep("key_in_middle", inMiddle);
+  PrintStep("strings_click", sorted);
+  std::printf(", \"ok\": %s}\n", ok ? "true" : "false");
+  if (!ok) {
+    std::fprintf(stderr,
+                 "window_driver: pasted %d, typed at the ends %d, in the middle %d, sorted %d\n",
+                 pastedWhole, typedBoth, typedMiddle, sortedWhole);
+  }
+  Form2 = nullptr;
+  return ok ? 0 : 1;
+}
+
 int RunBurst(const UnicodeString& input, int clicks) {
   std::unique_ptr<TForm2> form = ShownWindow();
   form->Memo1->Lines()->SetText(input);
@@ -554,6 +644,7 @@ int Usage() {
                "       window_driver paste FILE [outside]\n"
                "       window_driver edits integer|strings FILE\n"
                "       window_driver line CHARACTERS\n"
+               "       window_driver longline CHARACTERS\n"
                "       window_driver burst FILE CLICKS\n");
   return 2;
 }
@@ -573,6 +664,9 @@ int main(int argc, char** argv) {
   const bool edits = args.size() == 3 && args[0] == "edits" && CommandNamed(args[1]);
   const bool line = args.size() == 2 && args[0] == "line" && std::atol(argv[2]) > 0;
   if (line) return RunLine(std::atol(argv[2]));
+  if (args.size() == 2 && args[0] == "longline" && std::atol(argv[2]) > 0) {
+    return RunLongLine(std::atol(argv[2]));
+  }
   if (!click && !paste && !burst && !edits) return Usage();
   std::optional<UnicodeString> input = ReadText(click || edits ? argv[3] : argv[2]);
   if (!input) {
