@@ -21,6 +21,8 @@
 #include "EditorAccessibility.h"
 #include "PasteText.h"
 #include "SelectionTransfer.h"
+#include "WaylandClipboard.h"
+#include "WaylandPasteProgram.h"
 #include "vcl/Application.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Busy.h"
@@ -320,6 +322,9 @@ void TPlainTextEditor::copy() {
   if (!OneStreamSelection()) return QsciScintilla::copy();
   const std::string_view selected = Selected();
   if (selected.empty()) return;
+  if (TWaylandClipboard* wayland = Application->WaylandClipboard()) {
+    return wayland->Offer(CopyBesideWindow(selected));
+  }
   if (selected.size() < longTextBytes_ || Busy()) {
     QApplication::clipboard()->setMimeData(OfferedText(std::string(selected)));
     return;
@@ -332,6 +337,14 @@ void TPlainTextEditor::copy() {
     });
   }
   QApplication::clipboard()->setMimeData(OfferedText(std::move(copied)));
+}
+
+std::shared_ptr<const std::string> TPlainTextEditor::CopyBesideWindow(std::string_view bytes) {
+  if (bytes.size() < longTextBytes_ || Busy()) return std::make_shared<const std::string>(bytes);
+  std::shared_ptr<const std::string> copied;
+  const TBusy busy(*this);
+  AwaitBesideWindow([&copied, bytes] { copied = std::make_shared<const std::string>(bytes); });
+  return copied;
 }
 
 // Scintilla offers a selection to other X11 programs by copying it whole at every change of it;
@@ -380,7 +393,7 @@ void TPlainTextEditor::paste() {
 void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
   ChangeUnlessBusy([this, mode] {
     if (ReadsBesideWindow(mode)) {
-      const std::optional<std::string> read = ReadBesideWindow(mode);
+      const std::shared_ptr<const std::string> read = ReadBesideWindow(mode);
       if (!read) return;
       const std::string& bytes = *read;
       PasteInSlices(bytes.size(),
@@ -402,20 +415,37 @@ void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
   });
 }
 
-// Qt reads another program's selection on the GUI thread, seconds long for a large one; on X11
-// the transfer runs beside the window instead. Our own selection Qt hands over in place.
+// Qt reads another program's selection on the GUI thread, seconds long for a large one; on X11,
+// and for the clipboard on Wayland, the transfer runs beside the window instead. What Qt's own
+// copies put there (a cut) Qt hands over in place.
 bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
-  if (QGuiApplication::platformName() != u"xcb") return false;
   const QClipboard* clipboard = QApplication::clipboard();
+  if (Application->WaylandClipboard() != nullptr) {
+    return mode == QClipboard::Clipboard && !clipboard->ownsClipboard() && CanReadThroughWlPaste();
+  }
+  if (QGuiApplication::platformName() != u"xcb") return false;
   return mode == QClipboard::Clipboard ? !clipboard->ownsClipboard() : !clipboard->ownsSelection();
 }
 
-std::optional<std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
+std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
+  const TBusy busy(*this);
+  std::shared_ptr<const std::string> bytes;
+  if (const TWaylandClipboard* wayland = Application->WaylandClipboard()) {
+    const TTransferCancel cancel;  // nothing gives a paste up yet but the source's silence
+    try {
+      AwaitBesideWindow([&bytes, &cancel, wayland] { bytes = wayland->Read(cancel); });
+    } catch (const TTransferError& error) {
+      throw Exception(UnicodeString(error.Sentence()));
+    }
+    return bytes;
+  }
   const TSelection selection =
       mode == QClipboard::Clipboard ? TSelection::Clipboard : TSelection::Primary;
-  const TBusy busy(*this);
-  std::optional<std::string> bytes;
-  AwaitBesideWindow([&bytes, selection] { bytes = ReadSelection(selection); });
+  AwaitBesideWindow([&bytes, selection] {
+    if (std::optional<std::string> read = ReadSelection(selection)) {
+      bytes = std::make_shared<const std::string>(*std::move(read));
+    }
+  });
   return bytes;
 }
 
