@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/CaseName.h"
@@ -54,7 +55,9 @@ class PipeReads : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(PipeReads, GiveTheBytesAsTheyCame) {
   const ReadCase& c = GetParam();
-  auto [readEnd, writeEnd] = TransferPipe();
+  std::pair<TFd, TFd> ends = TransferPipe();
+  TFd& readEnd = ends.first;
+  TFd& writeEnd = ends.second;
   TTransferCancel cancel;
   if (c.cancelled) cancel.Cancel();
   std::jthread writer([&c, &writeEnd, fd = writeEnd.Get()](std::stop_token stop) {
