@@ -26,6 +26,7 @@ YARDSTICKS = [
     "clicks",
     "steps",
     "x11",
+    "wayland",
     "burst",
     "engine",
 ]
