@@ -124,24 +124,30 @@ class Program:
         self.xt("click", *self.editor)
         time.sleep(0.5)
 
-    def measure(self, act):
-        """act() runs while the probe moves the pointer over the editor; the longest wait, in ms,
-        from act's start until the program has been quiet for QUIET_S."""
+    def measure(self, act, over=None):
+        """act() runs while the probe moves the pointer over the editor (or over, where act
+        clicks); the longest wait, in ms, from act's start until the program has been quiet for
+        QUIET_S. Nothing when the program has ended meanwhile."""
+        over = over or self.editor
         stop = self.session.work / f"{self.name}.stop"
         stop.unlink(missing_ok=True)
-        self.xt("resync", *self.editor)
-        probe = subprocess.Popen([sys.executable, str(KIT / "xt.py"), "probe", *map(str, self.editor),
+        self.xt("resync", *over)
+        probe = subprocess.Popen([sys.executable, str(KIT / "xt.py"), "probe", *map(str, over),
                                   str(self.session.work / f"{self.name}.probe"), str(stop)],
                                  env=self.session.x_env)
         time.sleep(0.5)
         start = time.time()
         act()
-        kit("idle", self.process.pid, "all", QUIET_S, STEP_MAX_S, env=self.session.x_env)
+        if self.process.poll() is None:
+            kit("idle", self.process.pid, "all", QUIET_S, STEP_MAX_S, env=self.session.x_env)
         end = time.time()
         stop.touch()
         probe.wait()
         seen = kit("lat", self.err, start, end, env=self.session.x_env)
         log(f"wayland {self.name}: {seen}")
+        if self.process.poll() is not None:
+            log(f"wayland {self.name}: the program ended with status {self.process.returncode}")
+            return None
         words = seen.split()
         return float(words[2]) if words[:2] == ["longest", "wait"] else None
 
@@ -179,7 +185,8 @@ def measure_program(run, session, app, input_method, name):
 
             waits[f"read_{kind}"] = program.measure(read_and_come_back)
             if kind == "ints":
-                waits["click_ints"] = program.measure(lambda: program.xt("click", *program.button))
+                waits["click_ints"] = program.measure(
+                    lambda: program.xt("click", *program.button), over=program.button)
     return waits
 
 

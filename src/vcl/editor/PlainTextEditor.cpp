@@ -247,8 +247,13 @@ void TPlainTextEditor::SetBusy(bool busy) noexcept {
   // Only the look from here on: a failure leaves the tint or cursor, never the editor read-only.
   try {
     setAttribute(Qt::WA_InputMethodEnabled, !busy);
-    SendScintilla(SCI_SETCURSOR,
-                  static_cast<unsigned long>(busy ? SC_CURSORWAIT : SC_CURSORNORMAL));
+    // Qt 6.4's Wayland platform animates the wait cursor from the pointer's frame callbacks and
+    // may call into a freed cursor surface when the window loses the keyboard meanwhile (as
+    // wl-paste's focus takes it during a paste): there the tint alone shows the editor busy.
+    if (!QGuiApplication::platformName().startsWith(u"wayland")) {
+      SendScintilla(SCI_SETCURSOR,
+                    static_cast<unsigned long>(busy ? SC_CURSORWAIT : SC_CURSORNORMAL));
+    }
     viewport()->update();  // the tint, over the layout Scintilla keeps
     // What assistive technology reads as the editor's read-only state.
     QAccessible::State changed;
