@@ -127,7 +127,8 @@ class Program:
     def measure(self, act, over=None):
         """act() runs while the probe moves the pointer over the editor (or over, where act
         clicks); the longest wait, in ms, from act's start until the program has been quiet for
-        QUIET_S. Nothing when the program has ended meanwhile."""
+        QUIET_S, or the whole step when the program dispatched no move meanwhile. Nothing when the
+        program has ended meanwhile."""
         over = over or self.editor
         stop = self.session.work / f"{self.name}.stop"
         stop.unlink(missing_ok=True)
@@ -149,7 +150,10 @@ class Program:
             log(f"wayland {self.name}: the program ended with status {self.process.returncode}")
             return None
         words = seen.split()
-        return float(words[2]) if words[:2] == ["longest", "wait"] else None
+        if words[:2] == ["longest", "wait"]:
+            return float(words[2])
+        # Not one move dispatched while the step ran: the window waited at least that long.
+        return (end - start) * 1e3
 
 
 def offered(session, path):
