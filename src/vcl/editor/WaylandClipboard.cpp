@@ -82,6 +82,9 @@ class TWaylandClipboard::TDevice {
     (void)::write(wake_.Get(), &one, sizeof one);
     dispatcher_.join();
     writers_.clear();  // each asked to stop, then joined
+    // What was read but not yet dispatched: an offer among it is a proxy made in the read, which
+    // only its event's listener hands over to be destroyed.
+    wl_display_dispatch_queue_pending(display_, queue_);
     DestroyProxies();
   }
   TDevice(const TDevice&) = delete;
