@@ -27,6 +27,7 @@ YARDSTICKS = [
     "steps",
     "x11",
     "longline",
+    "wayland",
     "burst",
     "engine",
 ]

@@ -16,6 +16,8 @@
 #include "Form.h"
 #include "ProcessMemory.h"
 #include "Translations.h"
+#include "WaylandConnection.h"
+#include "editor/WaylandClipboard.h"
 
 namespace {
 
@@ -83,6 +85,8 @@ void TApplication::Shutdown() {
   DestroyComponents();  // widgets before the Qt application they belong to
   editorTexts_.reset();
   qtTexts_.reset();
+  waylandClipboard_.reset();  // while Qt's connection, which it talks on, is still open
+  waylandClipboardTried_ = false;
   ownApplication_.reset();
 }
 
@@ -92,6 +96,22 @@ void TApplication::Initialize() {
   KeepPaintingThreads();
   qtTexts_ = LoadTranslation(QStringLiteral("qtbase"));
   editorTexts_ = LoadTranslation(QStringLiteral("qscintilla"));
+  // Before any window has the focus: the compositor tells a device the clipboard as the focus
+  // comes, and one made later would hear of it only at its next change.
+  WaylandClipboard();
+}
+
+TWaylandClipboard* TApplication::WaylandClipboard() {
+  if (waylandClipboardTried_) return waylandClipboard_.get();
+  wl_display* display = QtWaylandDisplay();
+  if (display == nullptr) return nullptr;  // Qt's application and its platform are not up yet
+  waylandClipboardTried_ = true;
+  try {
+    waylandClipboard_ = std::make_unique<TWaylandClipboard>(display);
+  } catch (...) {
+    // Qt's own clipboard serves then, on the GUI thread.
+  }
+  return waylandClipboard_.get();
 }
 
 void TApplication::Run() {

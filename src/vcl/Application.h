@@ -12,6 +12,7 @@
 class QApplication;
 class QTranslator;
 class TForm;
+class TWaylandClipboard;
 
 class TApplication : public TComponent {
  public:
@@ -82,6 +83,11 @@ class TApplication : public TComponent {
   // The caption of error boxes: the program's name.
   UnicodeString Title() const;
 
+  // The layer's clipboard beside Qt's on Wayland (see editor/WaylandClipboard.h), made on the
+  // GUI thread the first time it is asked for, and gone before Qt's application; null off
+  // Wayland or when the compositor offers no clipboard.
+  TWaylandClipboard* WaylandClipboard();
+
  private:
   friend void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept;
 
@@ -99,6 +105,8 @@ class TApplication : public TComponent {
   bool looping_ = false;  // Run's loop is running
   int handlerDepth_ = 0;
   TExceptionEvent onException_;
+  std::unique_ptr<TWaylandClipboard> waylandClipboard_;
+  bool waylandClipboardTried_ = false;
 };
 
 // The one application object; it exists for the program's whole run and is never destroyed, so

@@ -23,6 +23,8 @@
 #include "PasteText.h"
 #include "SelectionTransfer.h"
 #include "TransferRules.h"
+#include "WaylandClipboard.h"
+#include "WaylandPasteProgram.h"
 #include "vcl/Application.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Busy.h"
@@ -251,8 +253,13 @@ void TPlainTextEditor::SetBusy(bool busy) noexcept {
   // Only the look from here on: a failure leaves the tint or cursor, never the editor read-only.
   try {
     setAttribute(Qt::WA_InputMethodEnabled, !busy);
-    SendScintilla(SCI_SETCURSOR,
-                  static_cast<unsigned long>(busy ? SC_CURSORWAIT : SC_CURSORNORMAL));
+    // Qt 6.4's Wayland platform animates the wait cursor from the pointer's frame callbacks and
+    // may call into a freed cursor surface when the window loses the keyboard meanwhile (as
+    // wl-paste's focus takes it during a paste): there the tint alone shows the editor busy.
+    if (!QGuiApplication::platformName().startsWith(u"wayland")) {
+      SendScintilla(SCI_SETCURSOR,
+                    static_cast<unsigned long>(busy ? SC_CURSORWAIT : SC_CURSORNORMAL));
+    }
     viewport()->update();  // the tint, over the layout Scintilla keeps
     // What assistive technology reads as the editor's read-only state.
     QAccessible::State changed;
@@ -326,6 +333,9 @@ void TPlainTextEditor::copy() {
   if (!OneStreamSelection()) return QsciScintilla::copy();
   const std::string_view selected = Selected();
   if (selected.empty()) return;
+  if (TWaylandClipboard* wayland = Application->WaylandClipboard()) {
+    return wayland->Offer(CopyBesideWindow(selected));
+  }
   if (selected.size() < longTextBytes_ || Busy()) {
     QApplication::clipboard()->setMimeData(OfferedText(std::string(selected)));
     return;
@@ -338,6 +348,14 @@ void TPlainTextEditor::copy() {
     });
   }
   QApplication::clipboard()->setMimeData(OfferedText(std::move(copied)));
+}
+
+std::shared_ptr<const std::string> TPlainTextEditor::CopyBesideWindow(std::string_view bytes) {
+  if (bytes.size() < longTextBytes_ || Busy()) return std::make_shared<const std::string>(bytes);
+  std::shared_ptr<const std::string> copied;
+  const TBusy busy(*this);
+  AwaitBesideWindow([&copied, bytes] { copied = std::make_shared<const std::string>(bytes); });
+  return copied;
 }
 
 // Scintilla offers a selection to other X11 programs by copying it whole at every change of it;
@@ -386,7 +404,7 @@ void TPlainTextEditor::paste() {
 void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
   ChangeUnlessBusy([this, mode] {
     if (ReadsBesideWindow(mode)) {
-      const std::optional<std::string> read = ReadBesideWindow(mode);
+      const std::shared_ptr<const std::string> read = ReadBesideWindow(mode);
       if (read) PasteUtf8(mode, *read);
       return;
     }
@@ -425,24 +443,40 @@ void TPlainTextEditor::TellingMemoryShort(QClipboard::Mode mode, std::size_t byt
   }
 }
 
-// Qt reads another program's selection on the GUI thread, seconds long for a large one; on X11
-// the transfer runs beside the window instead. Our own selection Qt hands over in place.
+// Qt reads another program's selection on the GUI thread, seconds long for a large one; on X11,
+// and for the clipboard on Wayland, the transfer runs beside the window instead. What Qt's own
+// copies put there (a cut) Qt hands over in place.
 bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
-  if (QGuiApplication::platformName() != u"xcb") return false;
   const QClipboard* clipboard = QApplication::clipboard();
+  if (Application->WaylandClipboard() != nullptr) {
+    return mode == QClipboard::Clipboard && !clipboard->ownsClipboard() && CanReadThroughWlPaste();
+  }
+  if (QGuiApplication::platformName() != u"xcb") return false;
   return mode == QClipboard::Clipboard ? !clipboard->ownsClipboard() : !clipboard->ownsSelection();
 }
 
-std::optional<std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
+std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
+  const TBusy busy(*this);
+  std::shared_ptr<const std::string> bytes;
+  if (const TWaylandClipboard* wayland = Application->WaylandClipboard()) {
+    const TTransferCancel cancel;  // nothing gives a paste up yet but the source's silence
+    try {
+      AwaitBesideWindow([&bytes, &cancel, wayland] { bytes = wayland->Read(cancel); });
+    } catch (const TTransferError& error) {
+      throw Exception(UnicodeString(error.Sentence()));
+    }
+    return bytes;
+  }
   const TSelection selection = SelectionOf(mode);
   TSelectionRead how;
   how.silenceLimit = transferSilence_;
   how.escapeWindow = static_cast<std::uint32_t>(window()->winId());
-  const TBusy busy(*this);
   TTransferCancel cancel;
-  std::optional<std::string> bytes;
-  AwaitBesideWindow(
-      [&bytes, &cancel, selection, &how] { bytes = ReadSelection(selection, cancel, how); });
+  AwaitBesideWindow([&bytes, &cancel, selection, &how] {
+    if (std::optional<std::string> read = ReadSelection(selection, cancel, how)) {
+      bytes = std::make_shared<const std::string>(*std::move(read));
+    }
+  });
   return bytes;
 }
 

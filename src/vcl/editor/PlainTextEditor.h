@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,12 +151,16 @@ class TPlainTextEditor : public QsciScintilla {
   bool PasteSelectionAt(const QMouseEvent& click);
   // The bytes of the selection this program offers, read now; nothing when it offers no text.
   static std::optional<std::string> OwnSelection();
-  // Whether mode's text is read on a worker thread: another X11 program's.
+  // Whether mode's text is read on a worker thread: another X11 program's, or on Wayland the
+  // clipboard unless Qt's own copy holds it.
   static bool ReadsBesideWindow(QClipboard::Mode mode);
-  // The bytes of another program's mode, read beside the window while the editor shows itself
-  // busy and user input waits; nothing when there is no text to paste. Raises Exception with
-  // the reason when they cannot be read.
-  std::optional<std::string> ReadBesideWindow(QClipboard::Mode mode);
+  // The bytes of mode, read beside the window while the editor shows itself busy and user input
+  // waits (on Wayland the program's own copy's when it holds the clipboard); null when there is
+  // no text to paste. Raises Exception with the reason when they cannot be read.
+  std::shared_ptr<const std::string> ReadBesideWindow(QClipboard::Mode mode);
+  // A copy of bytes for the clipboard: taken beside the window, the editor busy meanwhile, when
+  // they are long.
+  std::shared_ptr<const std::string> CopyBesideWindow(std::string_view bytes);
   // The bytes selected, in place: valid until the text next changes.
   std::string_view Selected() const;
   // Whether the selection is one range of text, not a block or several ranges.

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The clipboard between the editors and other Wayland programs (wl-clipboard): a paste of what
+// another program offers is read beside the window, whole, as one step, the editor busy and the
+// window answering meanwhile; a source that stops is reported and the text kept; what a copy offers
+// another program reads byte for byte while the window's thread does nothing for it.
+#include <signal.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <ostream>
+#include <string>
+
+#include "support/CaseName.h"
+#include "support/MessagePumpProbe.h"
+#include "wayland/WaylandFixture.h"
+
+namespace {
+
+bool HasWlClipboard() {
+  return !QStandardPaths::findExecutable(QStringLiteral("wl-copy")).isEmpty() &&
+         !QStandardPaths::findExecutable(QStringLiteral("wl-paste")).isEmpty();
+}
+
+// Another program's clipboard: wl-copy offering bytes as type until it ends with the test.
+class OtherProgramsClipboard {
+ public:
+  OtherProgramsClipboard(const std::string& bytes, const char* type) {
+    copy_.start(
+        QStandardPaths::findExecutable(QStringLiteral("wl-copy")),
+        {QStringLiteral("--foreground"), QStringLiteral("--type"), QString::fromLatin1(type)});
+    copy_.waitForStarted();
+    copy_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    copy_.closeWriteChannel();
+    // Offered once the window's clipboard, which the compositor tells the focused window alone,
+    // holds these bytes: the one before may still be there, kept by the compositor after its
+    // program has gone.
+    const QByteArray expected(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    offered_ = QTest::qWaitFor(
+        [type, &expected] {
+          const QMimeData* data = QApplication::clipboard()->mimeData();
+          return data != nullptr && data->data(QString::fromLatin1(type)) == expected;
+        },
+        30000);
+  }
+  ~OtherProgramsClipboard() {
+    Resume();
+    copy_.kill();
+    copy_.waitForFinished();
+  }
+  OtherProgramsClipboard(const OtherProgramsClipboard&) = delete;
+  OtherProgramsClipboard& operator=(const OtherProgramsClipboard&) = delete;
+
+  bool Offered() const { return offered_; }
+  // Stops wl-copy where it is, as a program that hangs, and lets it go on.
+  void Stop() { ::kill(static_cast<pid_t>(copy_.processId()), SIGSTOP); }
+  void Resume() { ::kill(static_cast<pid_t>(copy_.processId()), SIGCONT); }
+
+ private:
+  QProcess copy_;
+  bool offered_ = false;
+};
+
+// What another program reads of the clipboard as type, wl-paste's whole output; this thread
+// waits for it without processing a single event, so only a writer beside the window can serve
+// it. Nothing when wl-paste fails or takes more than 60 s.
+std::optional<std::string> ReadByAnotherProgramWithTheWindowStopped(const char* type) {
+  QProcess paste;
+  paste.start(
+      QStandardPaths::findExecutable(QStringLiteral("wl-paste")),
+      {QStringLiteral("--no-newline"), QStringLiteral("--type"), QString::fromLatin1(type)});
+  if (!paste.waitForFinished(60000) || paste.exitStatus() != QProcess::NormalExit ||
+      paste.exitCode() != 0) {
+    paste.kill();
+    paste.waitForFinished();
+    return std::nullopt;
+  }
+  return paste.readAllStandardOutput().toStdString();
+}
+
+// CR LF, a four-byte character (a surrogate pair in UTF-16) and bytes that form no sequence, 17
+// bytes in all: repeated, they fall across every boundary of the pipe's pieces.
+const std::string Mixed = "a\r\nb\xF0\x9F\x98\x80\xFF\xFE\x80\rcd\r\n";
+const std::string MixedPasted = "a\nb\xF0\x9F\x98\x80\xFF\xFE\x80\ncd\n";
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  text.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int k = 0; k < times; ++k) text += piece;
+  return text;
+}
+
+class WaylandClipboardTest : public WaylandFixture {
+ protected:
+  void SetUp() override {
+    WaylandFixture::SetUp();
+    if (IsSkipped()) return;
+    if (!HasWlClipboard()) GTEST_SKIP() << "needs wl-clipboard (the testing set installs it)";
+    memo_ = form_->Memo1;
+    memo_->Widget()->activateWindow();
+    memo_->Widget()->setFocus();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return memo_->Widget()->window()->isActiveWindow(); }, 30000))
+        << "the compositor gave the window no focus";
+  }
+
+  void Key(Qt::Key key) { QTest::keyClick(memo_->Widget(), key, Qt::ControlModifier); }
+
+  TMemo* memo_ = nullptr;
+};
+
+struct TransferCase {
+  const char* name;
+  const char* type;
+  std::string (*sent)();
+  std::string (*pasted)();
+};
+
+void PrintTo(const TransferCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Transfers : public WaylandClipboardTest, public testing::WithParamInterface<TransferCase> {};
+
+// Every byte arrives, each break as LF, and the paste is one step; a long one goes in slices.
+TEST_P(Transfers, ArriveWholeAsOneStep) {
+  memo_->SetLongTextBytes(1000);
+  memo_->SetUtf8Lines("old\n");
+  const OtherProgramsClipboard other(GetParam().sent(), GetParam().type);
+  ASSERT_TRUE(other.Offered()) << "the compositor told no clipboard of wl-copy's";
+  Key(Qt::Key_A);
+
+  Key(Qt::Key_V);
+
+  EXPECT_TRUE(memo_->Utf8Text() == GetParam().pasted())
+      << memo_->Utf8Text().size() << " bytes pasted, " << GetParam().pasted().size() << " expected";
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_FALSE(memo_->Busy());
+  Key(Qt::Key_Z);
+  EXPECT_EQ(memo_->Utf8Text(), "old\n") << "the paste is one step";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, Transfers,
+    testing::Values(TransferCase{"ShortText", "text/plain;charset=utf-8", [] { return Mixed; },
+                                 [] { return MixedPasted; }},
+                    TransferCase{"AsUtf8String", "UTF8_STRING", [] { return Mixed; },
+                                 [] { return MixedPasted; }},
+                    TransferCase{"ThreeMegabytesInManyPieces", "text/plain;charset=utf-8",
+                                 [] { return Repeated(Mixed, 185000); },
+                                 [] { return Repeated(MixedPasted, 185000); }}),
+    CaseName());
+
+using Pastes = WaylandClipboardTest;
+
+// A source that offers no text type is reported, and the text stays.
+TEST_F(Pastes, OfAnythingButTextLeaveTheText) {
+  memo_->SetUtf8Lines("old\n");
+  const OtherProgramsClipboard other("\x89PNG\r\n", "image/png");
+  ASSERT_TRUE(other.Offered());
+  Key(Qt::Key_A);
+
+  Key(Qt::Key_V);
+
+  EXPECT_EQ(memo_->Utf8Text(), "old\n");
+  EXPECT_FALSE(memo_->Busy());
+  EXPECT_EQ(reports_.size(), 1u);
+}
+
+// A source that stops sending is reported once its silence has lasted 5 s; the text stays,
+// and the editor takes keys again.
+TEST_F(Pastes, FromASourceThatStopsAreReportedAndLeaveTheText) {
+  memo_->SetUtf8Lines("old\n");
+  OtherProgramsClipboard other("pasted\n", "text/plain;charset=utf-8");
+  ASSERT_TRUE(other.Offered());
+  Key(Qt::Key_A);
+  other.Stop();
+
+  Key(Qt::Key_V);
+
+  EXPECT_EQ(memo_->Utf8Text(), "old\n");
+  EXPECT_FALSE(memo_->Busy());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_TRUE(reports_[0].message.ToQString().contains(u"clipboard"))
+      << reports_[0].message.ToQString().toStdString();
+}
+
+// While a slow source sends, the window answers and the editor shows itself busy; the text
+// comes in once the source goes on.
+TEST_F(Pastes, WhileTheSourceIsSlowTheWindowAnswersAndTheEditorIsBusy) {
+  memo_->SetUtf8Lines("9\n");
+  OtherProgramsClipboard other("3\n1\n2\n", "text/plain;charset=utf-8");
+  ASSERT_TRUE(other.Offered());
+  Key(Qt::Key_A);
+  other.Stop();
+  int passes = 0;
+  bool busyMeanwhile = false;
+  MessagePumpProbe probe(nullptr, [&] {
+    if (++passes != 20) return;
+    busyMeanwhile = memo_->Busy();
+    other.Resume();
+  });
+
+  Key(Qt::Key_V);
+
+  EXPECT_EQ(memo_->Utf8Text(), "3\n1\n2\n");
+  EXPECT_GE(passes, 20) << "the window did not answer during the transfer";
+  EXPECT_TRUE(busyMeanwhile);
+  EXPECT_FALSE(memo_->Busy());
+  EXPECT_TRUE(reports_.empty()) << reports_[0].message.ToQString().toStdString();
+}
+
+// The program's own copy pastes its bytes as they are, invalid ones too, without a transfer.
+TEST_F(Pastes, OfTheProgramsOwnCopyKeepEveryByte) {
+  memo_->SetUtf8Lines(Mixed);
+  const std::string copied(memo_->Utf8Text());
+  Key(Qt::Key_A);
+  Key(Qt::Key_C);
+  memo_->SetUtf8Lines("old\n");
+  Key(Qt::Key_A);
+
+  Key(Qt::Key_V);
+
+  EXPECT_EQ(memo_->Utf8Text(), copied);
+  EXPECT_TRUE(reports_.empty());
+}
+
+struct CopyCase {
+  const char* name;
+  const char* type;
+  std::size_t longTextBytes;  // from this size on the copy is taken beside the window
+  std::string (*text)();
+};
+
+void PrintTo(const CopyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Copies : public WaylandClipboardTest, public testing::WithParamInterface<CopyCase> {};
+
+// Another program reads the copied bytes as they are, by each UTF-8 name, while the window's
+// thread waits for it and serves nothing.
+TEST_P(Copies, AreReadByAnotherProgramByteForByte) {
+  memo_->SetLongTextBytes(GetParam().longTextBytes);
+  memo_->SetUtf8Lines(GetParam().text());
+  const std::string copied(memo_->Utf8Text());
+  Key(Qt::Key_A);
+  Key(Qt::Key_C);
+
+  const std::optional<std::string> read = ReadByAnotherProgramWithTheWindowStopped(GetParam().type);
+
+  ASSERT_TRUE(read.has_value()) << "wl-paste read nothing";
+  EXPECT_TRUE(*read == copied) << read->size() << " bytes read, " << copied.size() << " copied";
+  EXPECT_TRUE(reports_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, Copies,
+    testing::Values(CopyCase{"Utf8", "text/plain;charset=utf-8", 1u << 22,
+                             [] { return MixedPasted; }},
+                    CopyCase{"Utf8String", "UTF8_STRING", 1u << 22, [] { return MixedPasted; }},
+                    CopyCase{"PlainText", "text/plain", 1u << 22, [] { return MixedPasted; }},
+                    CopyCase{"ThreeMegabytesCopiedBesideTheWindow", "text/plain;charset=utf-8",
+                             1000, [] { return Repeated(MixedPasted, 200000); }}),
+    CaseName());
+
+}  // namespace
