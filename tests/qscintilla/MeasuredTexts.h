@@ -26,6 +26,20 @@ inline std::string LongLineOfShortRuns() {
   return line;
 }
 
+// A line long enough that the editor measures it only where it is shown or asked about, of runs
+// between tabs short enough that both builds measure them as the same pieces.
+inline std::string LineMeasuredOnDemand() {
+  const std::string words[] = {
+      "lorem ipsum AVA Tea ", "排序字符串 ", "שלום עולם ", "été ", "😀 𝄞 ", "مرحبا "};
+  std::string line;
+  for (int k = 0; line.size() < 20'000; ++k) {
+    line += words[k % 6];
+    line += std::to_string(k);
+    line += (k % 4 == 3) ? '\t' : ' ';
+  }
+  return line;
+}
+
 inline void PrintTo(const MeasuredText& text, std::ostream* out) {
   *out << text.name;
 }
@@ -48,6 +62,7 @@ inline const std::vector<MeasuredText>& MeasuredTexts() {
                                         10)},
       {"InvalidUtf8", "ok\xC3(\xA9 \xF0\x9F\x98 end\xFF\xFE x\xE6\x8E"},
       {"LongLineOfShortRuns", LongLineOfShortRuns()},
+      {"LineMeasuredOnDemand", LineMeasuredOnDemand()},
   };
   return texts;
 }
