@@ -79,7 +79,8 @@ class TWaylandClipboard::TDevice {
   ~TDevice() {
     dispatcher_.request_stop();
     const uint64_t one = 1;
-    (void)::write(wake_.Get(), &one, sizeof one);
+    // One write cannot overflow the eventfd's counter, so it cannot fail.
+    [[maybe_unused]] const ssize_t woken = ::write(wake_.Get(), &one, sizeof one);
     dispatcher_.join();
     writers_.clear();  // each asked to stop, then joined
     // What was read but not yet dispatched: an offer among it is a proxy made in the read, which
