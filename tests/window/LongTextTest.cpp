@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <new>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -269,6 +270,74 @@ TEST_F(LongTexts, APasteInSlicesGoesUntoldAndWhole) {
   QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(memo->Utf8Text(), "old\n") << "the paste is one step";
 }
+
+// A line many slices long, as a minified script or a base64 blob is pasted: the text it goes
+// into, the selection it replaces and the line itself.
+struct HugeLinePaste {
+  const char* name;
+  std::string before;
+  std::size_t from;  // the selection, in bytes of before
+  std::size_t to;
+  std::string line;
+};
+
+// A line of at least 20000 bytes of unit after unit, numbered so that no stretch repeats: long
+// enough that the editor measures it only around what it shows.
+std::string HugeLine(const std::string& unit) {
+  std::string line;
+  for (int k = 0; line.size() < 20'000; ++k) line += unit + std::to_string(k) + ' ';
+  return line;
+}
+
+void PrintTo(const HugeLinePaste& paste, std::ostream* out) {
+  *out << paste.name;
+}
+
+class HugeLinePastes : public WindowFixture, public testing::WithParamInterface<HugeLinePaste> {};
+
+// The window answers between the slices and once more with the whole line in, before the paste
+// ends and the caret is scrolled to; the line ends up in one piece where the selection was, the
+// caret after it and in view, and the paste is one step of undo.
+TEST_P(HugeLinePastes, EndAsOneLineWithTheCaretAfterItInOneStep) {
+  const HugeLinePaste& paste = GetParam();
+  TMemo* memo = form_->Memo1;
+  memo->SetLongTextBytes(1024);  // units: the line goes in about twenty slices
+  memo->SetUtf8Lines(paste.before);
+  memo->Select(paste.from, paste.to);
+  QApplication::clipboard()->setText(QString::fromStdString(paste.line));
+  const std::string head = paste.before.substr(0, paste.from);
+  const std::string tail = paste.before.substr(paste.to);
+  const std::string pasted = head + paste.line + tail;
+  bool answeredWhole = false;
+  MessagePumpProbe probe(nullptr, [&] {
+    if (memo->Busy() && memo->Utf8Text() == pasted) answeredWhole = true;
+  });
+
+  QTest::keyClick(memo->Widget(), Qt::Key_V, Qt::ControlModifier);
+
+  EXPECT_TRUE(answeredWhole) << "the window did not answer with the whole line in";
+  ASSERT_EQ(memo->Utf8Text(), pasted);
+  EXPECT_FALSE(memo->Busy());
+  const QRect caret = memo->Widget()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  EXPECT_TRUE(memo->Widget()->rect().contains(caret.topLeft()))
+      << "the caret, at x " << caret.x() << ", is not scrolled into view";
+  QTest::keyClicks(memo->Widget(), QStringLiteral("x"));
+  EXPECT_EQ(memo->Utf8Text(), head + paste.line + "x" + tail) << "the caret is not after the line";
+  QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(memo->Widget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo->Utf8Text(), paste.before) << "the paste is not one step";
+  QTest::keyClick(memo->Widget(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(memo->Utf8Text(), pasted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HugeLinePastes,
+    testing::Values(HugeLinePaste{"WordsIntoAnEmptyMemo", "", 0, 0, HugeLine("word")},
+                    HugeLinePaste{"MixedScriptsOverASelection", "head SELECTED tail\nnext\n", 5, 13,
+                                  HugeLine("abc \u6392\u5E8F e\u0301 \U0001F600")},
+                    HugeLinePaste{"EmojiAtALinesEnd", "first\nlast\n", 10, 10,
+                                  HugeLine("\U0001F600\U0001F680")}),
+    CaseName());
 
 // A clipboard that says it holds text and delivers none, as Qt does for one too large to
 // transfer.

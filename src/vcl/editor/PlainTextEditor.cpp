@@ -482,12 +482,19 @@ std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard
 
 // The selection is replaced by the slices as one step of undo. A text of LongTextBytes() units or
 // more goes in slice by slice, the window answering between them while user input waits and the
-// editor shows itself busy.
+// editor shows itself busy. It answers after the last slice too, before the caret is scrolled
+// into view: showing a changed line lays it out whole, and so does finding the caret's place in
+// it, each up to a tenth of a second in a line of ten million characters, so each gets a stretch
+// of its own; the scroll then finds the line laid out.
 void TPlainTextEditor::PasteInSlices(std::size_t size, const TPasteSlices& slices) {
   const bool inSlices = size >= longTextBytes_;
   const TReadOnlyFlag::Lift writable(readOnly_);  // before the paste makes the editor busy
   std::optional<TBusy> busy;
   if (inSlices) busy.emplace(*this);
+  const auto answerHoldingInput = [this] {
+    const TReadOnlyFlag::Pause refusing(readOnly_);  // what the events would change
+    Application->ProcessMessagesHoldingInput();
+  };
   Send(SCI_BEGINUNDOACTION);
   try {
     Send(SCI_REPLACESEL, 0ul, "");
@@ -496,10 +503,8 @@ void TPlainTextEditor::PasteInSlices(std::size_t size, const TPasteSlices& slice
         [this](std::string_view slice) {
           Send(SCI_ADDTEXT, static_cast<unsigned long>(slice.size()), NonNull(slice));
         },
-        [this] {
-          const TReadOnlyFlag::Pause refusing(readOnly_);  // what the events would change
-          Application->ProcessMessagesHoldingInput();
-        });
+        answerHoldingInput);
+    if (inSlices) answerHoldingInput();
   } catch (...) {
     SendScintilla(SCI_ENDUNDOACTION);
     throw;
