@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the window's commands, of writing many lines into its memo, and what the shown
 // progress panel costs a sort. Run: build/benchmarks/window_benchmark (offscreen without DISPLAY;
-// scripts/bench runs the panel's benchmarks under Xvfb).
+// scripts/bench runs the panel's benchmarks offscreen too).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

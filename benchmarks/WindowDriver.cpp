@@ -323,6 +323,22 @@ void PrintPhases(const ClickRecord& click) {
       LongestGap(times, *sortStart + 1, *sortEnd + 1));
 }
 
+// Counts the errors the window's handlers report while it lives, where a box would stop the run.
+class ReportedErrors {
+ public:
+  ReportedErrors() {
+    Application->SetOnException([this](TObject*, const Exception&) { ++count_; });
+  }
+  ~ReportedErrors() { Application->SetOnException({}); }
+  ReportedErrors(const ReportedErrors&) = delete;
+  ReportedErrors& operator=(const ReportedErrors&) = delete;
+
+  int Count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
 // Fills editor with input's lines and returns what they were. Takes input over: the driver's own
 // copy of the lines is let go, so that what is measured next is the program's memory alone.
 LinesSeen TakeLines(TCustomMemo& editor, UnicodeString input, Command command) {
@@ -332,8 +348,7 @@ LinesSeen TakeLines(TCustomMemo& editor, UnicodeString input, Command command) {
 
 int RunClick(Command command, UnicodeString input) {
   std::unique_ptr<TForm2> form = ShownWindow();
-  int errors = 0;
-  Application->SetOnException([&errors](TObject*, const Exception&) { ++errors; });
+  const ReportedErrors errors;
   TCustomMemo* editor = EditorFor(*form, command);
   const LinesSeen before = TakeLines(*editor, std::move(input), command);
   Settle();
@@ -349,17 +364,16 @@ int RunClick(Command command, UnicodeString input) {
   watch.reset();
 
   const LinesSeen after = SeeLines(editor->Text(), command);
-  const bool sorted = errors == 0 && after.inOrder && after.SameLinesAs(before);
+  const bool sorted = errors.Count() == 0 && after.inOrder && after.SameLinesAs(before);
   std::printf(
       "{\"platform\": \"%s\", \"lines\": %lld, \"click_ms\": %.3f, \"repaint_after_ms\": %.3f, "
       "\"rss_before_click_kib\": %ld, \"peak_click_kib\": %ld, \"peak_reset\": %s, "
       "\"errors\": %d, \"sorted\": %s, ",
       qPrintable(QGuiApplication::platformName()), static_cast<long long>(before.count),
       MillisecondsBetween(click.start, click.end), repaintMs, rssBefore, peak,
-      peakReset ? "true" : "false", errors, sorted ? "true" : "false");
+      peakReset ? "true" : "false", errors.Count(), sorted ? "true" : "false");
   PrintPhases(click);
   std::printf("}\n");
-  Application->SetOnException({});
   Form2 = nullptr;
   return sorted ? 0 : 1;
 }
@@ -446,8 +460,7 @@ StepRecord ReadOutside(const QWidget& window, const char* selection, long long& 
 
 int RunEdits(Command command, UnicodeString input) {
   std::unique_ptr<TForm2> form = ShownWindow();
-  int errors = 0;
-  Application->SetOnException([&errors](TObject*, const Exception&) { ++errors; });
+  const ReportedErrors errors;
   TCustomMemo* editor = EditorFor(*form, command);
   const LinesSeen before = TakeLines(*editor, std::move(input), command);
   QWidget* target = KeyTarget(*editor);
@@ -481,9 +494,9 @@ int RunEdits(Command command, UnicodeString input) {
     std::printf(", \"primary_bytes\": %lld, \"clipboard_bytes\": %lld", primaryBytes,
                 clipboardBytes);
   const LinesSeen after = SeeLines(editor->Text(), command);
-  const bool ok = errors == 0 && copied && undone && after.inOrder && after.SameLinesAs(before);
-  std::printf(", \"errors\": %d, \"ok\": %s}\n", errors, ok ? "true" : "false");
-  Application->SetOnException({});
+  const bool ok =
+      errors.Count() == 0 && copied && undone && after.inOrder && after.SameLinesAs(before);
+  std::printf(", \"errors\": %d, \"ok\": %s}\n", errors.Count(), ok ? "true" : "false");
   Form2 = nullptr;
   return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/ForwardingComparators.h"
 #include "engine/Myheapsort.h"
+#include "engine/SortedBytes.h"
 #include "support/MessagePumpProbe.h"
 #include "vcl/Classes.h"
 #include "vcl/StatusBar.h"
@@ -38,19 +39,6 @@ std::vector<std::int64_t> Values(Shape shape, int count, std::int64_t lowest, st
   return values;
 }
 
-struct Sorted {
-  std::vector<unsigned char> bytes;
-  std::vector<UnicodeString> reports;
-};
-
-Sorted SortBytes(std::vector<unsigned char> bytes, int itemSize, THeapSortCompare compare) {
-  const int count = static_cast<int>(bytes.size()) / itemSize;
-  TStatusPanel panel;
-  MessagePumpProbe probe(&panel);
-  EXPECT_EQ(HeapSortArray(bytes.data(), itemSize, count, compare, &panel), 1);
-  return {bytes, probe.Seen()};
-}
-
 // The 8-ary heap's levels end after 1, 9, 73, 585, 4681 and 37449 slots; progress is reported
 // from 256 on, and again from 4096 after a gap; from 65536 elements on, two heaps on two threads.
 TEST(KeyedLayout, NumbersComeOutAsFromTheBinaryHeap) {
@@ -71,8 +59,8 @@ TEST(KeyedLayout, NumbersComeOutAsFromTheBinaryHeap) {
           std::memcpy(&input[k * static_cast<std::size_t>(c.keyBytes)], &bits,
                       static_cast<std::size_t>(c.keyBytes));  // little-endian: the low bytes
         }
-        const Sorted own = SortBytes(input, c.keyBytes, c.own);
-        const Sorted forwarded = SortBytes(input, c.keyBytes, c.forwarded);
+        const SortedBytes own = SortBytes(input, c.keyBytes, c.own);
+        const SortedBytes forwarded = SortBytes(input, c.keyBytes, c.forwarded);
         const std::string what = std::string(c.name) + ", count " + std::to_string(count) +
                                  ", shape " + std::to_string(static_cast<int>(shape));
         ASSERT_TRUE(own.bytes == forwarded.bytes) << what;

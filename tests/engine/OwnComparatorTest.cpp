@@ -15,6 +15,7 @@
 
 #include "engine/ForwardingComparators.h"
 #include "engine/Myheapsort.h"
+#include "engine/SortedBytes.h"
 #include "support/MessagePumpProbe.h"
 #include "vcl/StatusBar.h"
 #include "vcl/text/StringList.h"
@@ -26,15 +27,6 @@ struct Outcome {
   std::vector<std::pair<int, int>> exchanges;
   std::vector<UnicodeString> reports;
 };
-
-// Sorts a copy of bytes, count elements of itemSize, with progress in a panel.
-Outcome SortBytes(std::vector<unsigned char> bytes, int itemSize, THeapSortCompare compare) {
-  const int count = static_cast<int>(bytes.size()) / itemSize;
-  TStatusPanel panel;
-  MessagePumpProbe probe(&panel);
-  EXPECT_EQ(HeapSortArray(bytes.data(), itemSize, count, compare, &panel), 1);
-  return {bytes, {}, probe.Seen()};
-}
 
 // Elements of 8 bytes: a key of keyBytes drawn from range, then the element's input position.
 std::vector<unsigned char> Records(int count, int keyBytes, std::int64_t range,
@@ -58,8 +50,8 @@ TEST(OwnComparators, SortArraysExactlyAsTheSameComparatorCalledAtEveryComparison
     for (int count : {0, 1, 2, 3, 256, 257, 4097, 70000}) {
       for (std::int64_t range : {std::int64_t{2}, std::int64_t{100}, fullRange}) {
         const std::vector<unsigned char> input = Records(count, c.keyBytes, range, random);
-        const Outcome own = SortBytes(input, 8, c.own);
-        const Outcome forwarded = SortBytes(input, 8, c.forwarded);
+        const SortedBytes own = SortBytes(input, 8, c.own);
+        const SortedBytes forwarded = SortBytes(input, 8, c.forwarded);
         const std::string what = std::string(c.name) + ", count " + std::to_string(count) +
                                  ", range " + std::to_string(range);
         EXPECT_TRUE(own.bytes == forwarded.bytes) << what;

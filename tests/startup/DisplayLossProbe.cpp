@@ -9,29 +9,17 @@
 // before it goes on, so a test can take the display away in the middle of it. Prints "sorted"
 // should the sort come to its end. Standard output is flushed at each line: the process may end
 // without flushing it. Ends with the status the program's own entry would return.
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "app/AppMain.h"
 #include "app/HeapSortM.h"
+#include "startup/ProbeOutput.h"
+#include "startup/ProgramStartUp.h"
 #include "support/MessagePumpProbe.h"
-#include "vcl/Application.h"
 
 namespace {
-
-void Say(const char* line) {
-  std::puts(line);
-  std::fflush(stdout);
-}
-
-void SayRunning() {
-  const std::string line =
-      "running " + std::to_string(static_cast<unsigned long long>(Form2->Widget()->winId()));
-  Say(line.c_str());
-}
 
 std::string Numbers(int lines) {
   std::string text;
@@ -66,13 +54,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s idle | sort LINES | exit\n", argv[0]);
     return 2;
   }
-  Application->Initialize();  // early, so the step can be scheduled on the loop
-  QTimer::singleShot(0, [step, lines] {
+  const ProgramStartUp startUp;
+  return startUp.Run([step, lines] {
     if (step == "idle") SayRunning();
     if (step == "sort") Sort(lines);
     if (step == "exit") std::exit(1);
   });
-  const int status = AppMain();
-  Application->Shutdown();
-  return status;
 }

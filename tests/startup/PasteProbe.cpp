@@ -14,19 +14,13 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
-#include "app/AppMain.h"
 #include "app/HeapSortM.h"
-#include "vcl/Application.h"
+#include "startup/ProbeOutput.h"
+#include "startup/ProgramStartUp.h"
 
 namespace {
-
-void Say(const std::string& line) {
-  std::puts(line.c_str());
-  std::fflush(stdout);
-}
 
 // Half a second after it shows, as a person takes a moment to read it: by then the events held
 // during the paste have reached the box's own loop.
@@ -59,18 +53,15 @@ class CloseWatch : public QObject {
 }  // namespace
 
 int main() {
-  Application->Initialize();  // early, so the paste can be scheduled on the loop
+  const ProgramStartUp startUp;
   QTimer poll;
   DismissErrorBoxes(poll);
   CloseWatch watch;
-  QTimer::singleShot(0, [&watch] {
+  return startUp.Run([&watch] {
     Form2->Widget()->installEventFilter(&watch);
-    Say("running " + std::to_string(static_cast<unsigned long long>(Form2->Widget()->winId())));
+    SayRunning();
     Form2->Memo1->SetTransferSilenceLimit(std::chrono::seconds(1));
     Say("pasting");
     QTest::keyClick(Form2->Memo1->Widget(), Qt::Key_V, Qt::ControlModifier);
   });
-  const int status = AppMain();
-  Application->Shutdown();
-  return status;
 }

@@ -5,13 +5,12 @@
 // Prints "selected" once the text is selected, then goes on answering other programs from its
 // message loop until it is ended.
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 #include <string>
 
-#include "app/AppMain.h"
 #include "app/HeapSortM.h"
-#include "vcl/Application.h"
+#include "startup/ProbeOutput.h"
+#include "startup/ProgramStartUp.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -19,14 +18,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string text = argv[1];
-  Application->Initialize();  // early, so the selection can be scheduled on the loop
-  QTimer::singleShot(0, [&text] {
+  const ProgramStartUp startUp;
+  return startUp.Run([&text] {
     Form2->Memo1->SetUtf8Lines(text);
     QTest::keyClick(Form2->Memo1->Widget(), Qt::Key_A, Qt::ControlModifier);
-    std::puts("selected");
-    std::fflush(stdout);
+    Say("selected");
   });
-  const int status = AppMain();
-  Application->Shutdown();
-  return status;
 }

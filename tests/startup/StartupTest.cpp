@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -29,7 +30,9 @@
 #include "app/AppMain.h"
 #include "app/HeapSortM.h"
 #include "app/NumberText.h"
+#include "startup/ProgramStartUp.h"
 #include "support/AllocationFailure.h"
+#include "support/CoreApplication.h"
 #include "support/MessagePumpProbe.h"
 #include "support/Weston.h"
 #include "support/WorkedExample.h"
@@ -90,20 +93,15 @@ class ErrorBoxCloser {
   bool reported_ = false;
 };
 
-struct ShutdownAtEnd {  // as the program's entry does, also when a check fails
-  ~ShutdownAtEnd() { Application->Shutdown(); }
-};
-
 TEST(StartUp, ClosingTheWindowDuringASortLetsTheCommandFinishThenReturnsZero) {
   constexpr int Count = 20000;
-  ShutdownAtEnd shutdownAtEnd;
-  Application->Initialize();  // early, so the test can schedule its steps on the loop
+  const ProgramStartUp startUp;
   bool shownAtStart = false;
   std::vector<int> initial;
   UnicodeString closedAt;
   std::vector<int> written;
 
-  QTimer::singleShot(0, [&] {
+  const auto sortAndCloseAtTheFirstReport = [&] {
     shownAtStart = Form2->Widget()->isVisible();
     initial = MemoNumbers();
     TStringList numbers;
@@ -119,13 +117,13 @@ TEST(StartUp, ClosingTheWindowDuringASortLetsTheCommandFinishThenReturnsZero) {
     });
     QTest::mouseClick(Form2->Button1->Widget(), Qt::LeftButton);
     written = MemoNumbers();
-  });
+  };
   QTimer::singleShot(60000, [] {
     ADD_FAILURE() << "the message loop did not end";
     Application->Terminate();
   });
 
-  EXPECT_EQ(AppMain(), 0);
+  EXPECT_EQ(startUp.Run(sortAndCloseAtTheFirstReport), 0);
 
   EXPECT_TRUE(shownAtStart);
   EXPECT_EQ(initial, worked_example::Values());
@@ -141,15 +139,14 @@ TEST(StartUp, ClosingTheWindowDuringASortLetsTheCommandFinishThenReturnsZero) {
 }
 
 TEST(StartUp, AWindowThatCannotBeBuiltIsReportedOnceAsOutOfMemoryAndStartUpReturnsZero) {
-  ShutdownAtEnd shutdownAtEnd;
-  Application->Initialize();
+  const ProgramStartUp startUp;
   ErrorBoxCloser closer;
 
   int result;
   {
     // Past the form object itself, the first larger allocation is inside its constructor.
     AllocationFailure failure(1, sizeof(TForm2) + 1);
-    result = AppMain();
+    result = startUp.Run();
     EXPECT_TRUE(failure.Fired());
   }
 
@@ -174,8 +171,7 @@ TEST(StartUp, AFailureSaysWhatHappened) {
       {"std::bad_alloc", [] { throw std::bad_alloc(); }, QStringLiteral("Out of memory")},
       {"an int", [] { throw 42; }, QString()},
   };
-  ShutdownAtEnd shutdownAtEnd;
-  Application->Initialize();
+  const ProgramStartUp startUp;
   ErrorBoxCloser closer;
   for (const Case& c : cases) {
     try {
@@ -195,8 +191,7 @@ TEST(StartUp, QtsOwnTextsFollowAChineseLocaleAndCaptionsStayAsTheyAre) {
   qputenv("LANGUAGE", "zh_CN");
   qunsetenv("LC_ALL");
   qunsetenv("LC_MESSAGES");
-  ShutdownAtEnd shutdownAtEnd;
-  Application->Initialize();
+  const ProgramStartUp startUp;
   ErrorBoxCloser closer;
 
   Application->ShowException(Exception(u"List index out of bounds (5)"));
@@ -219,13 +214,55 @@ TEST(StartUp, TheEditorsMenuFollowsAGermanLocale) {
   qputenv("LANGUAGE", "de");
   qunsetenv("LC_ALL");
   qunsetenv("LC_MESSAGES");
-  ShutdownAtEnd shutdownAtEnd;
-  Application->Initialize();
+  const ProgramStartUp startUp;
   for (const char* item : {"&Undo", "&Paste", "Select All"}) {
     EXPECT_NE(QCoreApplication::translate("QsciScintilla", item), QString::fromLatin1(item))
         << item << " stays English";
   }
 }
+
+constexpr const char* NeedsXvfb = "needs Xvfb (the testing set installs it)";
+
+// A test that runs the built program or a probe in a process of its own, as a terminal starts
+// it: this process has Qt's core for the processes and a runtime directory of the test's own,
+// which holds no Wayland socket.
+class ProgramFromOutside : public testing::Test {
+ protected:
+  // The environment of a program that is to open the X display and nothing else.
+  QProcessEnvironment OnXDisplay(const QString& display) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+      environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    return environment;
+  }
+
+  const CoreApplication application_{"startup_tests"};
+  const QTemporaryDir runtime_;
+};
+
+// The same with an X server of the test's own for the program; the test skips where Xvfb is not
+// installed.
+class ProgramOnOwnXServer : public ProgramFromOutside {
+ protected:
+  void SetUp() override {
+    if (XServer::Program().isEmpty()) GTEST_SKIP() << NeedsXvfb;
+    ASSERT_FALSE(x_.emplace().Display().isEmpty()) << "Xvfb did not start";
+  }
+
+  const QString& Display() const { return x_->Display(); }
+  QProcessEnvironment OnXDisplay() const { return ProgramFromOutside::OnXDisplay(Display()); }
+
+ private:
+  std::optional<XServer> x_;
+};
+
+// The suites, each named after what its tests show.
+using StartUpFromATerminal = ProgramFromOutside;
+using StartUpOnX11 = ProgramOnOwnXServer;
+using DisplayLoss = ProgramFromOutside;
+using X11Selection = ProgramOnOwnXServer;
 
 // Runs the built program in environment: it must end by itself with status 1, print nothing on
 // standard output and one line on standard error that contains said.
@@ -245,12 +282,8 @@ void ExpectOneLineAndStatusOne(const QProcessEnvironment& environment, const QSt
 }
 
 // The installed program, started from a terminal without a graphical session.
-TEST(StartUp, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
+TEST_F(StartUpFromATerminal, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
   const char* settings[] = {"unset", "empty"};
-  int argc = 1;
-  char name[] = "startup_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
   for (const char* setting : settings) {
     SCOPED_TRACE(setting);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -265,7 +298,7 @@ TEST(StartUp, WithoutADisplayTheProgramSaysSoOnOneLineAndExitsWithOne) {
 
 // The installed program, started with displays set that are not there, or a platform plugin
 // that does not exist: one line that names everything that was tried, and status 1.
-TEST(StartUp, WhatCouldNotBeOpenedIsNamedOnOneLineAndTheProgramExitsWithOne) {
+TEST_F(StartUpFromATerminal, WhatCouldNotBeOpenedIsNamedOnOneLineAndTheProgramExitsWithOne) {
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, const char*>> variables;
@@ -289,45 +322,21 @@ TEST(StartUp, WhatCouldNotBeOpenedIsNamedOnOneLineAndTheProgramExitsWithOne) {
        {{"DISPLAY", ":99"}, {"QT_QPA_PLATFORM", "bogus;xcb:nograb"}},
        "cannot load the platform plugin \"bogus\" or open the display \":99\""},
   };
-  int argc = 1;
-  char name[] = "startup_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
-  const QTemporaryDir runtime;  // holds no Wayland socket
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
       environment.remove(QString::fromLatin1(variable));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
     for (const auto& [variable, value] : test.variables)
       environment.insert(QString::fromLatin1(variable), QString::fromLatin1(value));
     ExpectOneLineAndStatusOne(environment, QString::fromLatin1(test.named));
   }
 }
 
-// The environment of a program that is to open the X display and nothing else.
-QProcessEnvironment OnXDisplay(const QString& display, const QTemporaryDir& runtime) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* variable : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
-    environment.remove(QString::fromLatin1(variable));
-  environment.insert(QStringLiteral("DISPLAY"), display);
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-  return environment;
-}
-
 // A stale Wayland socket name beside a working X display: the window opens on X.
-TEST(StartUp, AStaleWaylandDisplayBesideAWorkingXDisplayFallsBackToX) {
-  if (XServer::Program().isEmpty()) GTEST_SKIP() << "needs Xvfb (the testing set installs it)";
-  int argc = 1;
-  char name[] = "startup_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
-  XServer x;
-  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
-  const QTemporaryDir runtime;
-
-  QProcessEnvironment environment = OnXDisplay(x.Display(), runtime);
+TEST_F(StartUpOnX11, AStaleWaylandDisplayBesideAWorkingXDisplayFallsBackToX) {
+  QProcessEnvironment environment = OnXDisplay();
   environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-gone"));
   environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
   QProcess program;
@@ -346,6 +355,34 @@ QByteArray NextLine(QProcess& program, const QDeadlineTimer& deadline) {
     if (!program.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) return {};
   }
   return program.readLine().trimmed();
+}
+
+// Starts probe (a path) with arguments in environment and waits until deadline for it to say
+// "running WINDOW": the main window's X id in window. Fails the test when it does not.
+void StartUntilTheWindowRuns(QProcess& program, const char* probe, const QStringList& arguments,
+                             const QProcessEnvironment& environment, const QDeadlineTimer& deadline,
+                             xcb_window_t& window) {
+  program.setProcessEnvironment(environment);
+  program.start(QString::fromLocal8Bit(probe), arguments);
+  const QByteArray running = NextLine(program, deadline);
+  ASSERT_TRUE(running.startsWith("running "))
+      << "the window did not come up: " << running.data() << program.readAllStandardError().data();
+  window = running.mid(8).toUInt();
+}
+
+// After its display was taken away: lets the display-loss probe go on (a sort waits at its
+// first report for a line) and checks that it ends by itself by deadline with status 1, said
+// all it wrote on standard error and its sort not run to its end.
+void ExpectTheProbeToEndSaying(QProcess& program, const QDeadlineTimer& deadline,
+                               const QString& said) {
+  program.write("go\n");
+  ASSERT_TRUE(program.waitForFinished(static_cast<int>(deadline.remainingTime())))
+      << "the program did not end";
+
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()), said);
+  EXPECT_FALSE(program.readAllStandardOutput().contains("sorted")) << "the sort ran to its end";
 }
 
 // Kills the X client that owns window, as xkill does; false when the server would not. Until
@@ -368,7 +405,7 @@ bool KillClientOwning(const QString& display, xcb_window_t window) {
 // When the display goes from under the running window, idle or in the middle of a sort, the
 // program says so on one line and ends with status 1: no crash, whatever Qt's X11 platform does
 // on the way out.
-TEST(DisplayLoss, TheProgramEndsWithOneLineAndStatusOne) {
+TEST_F(DisplayLoss, TheProgramEndsWithOneLineAndStatusOne) {
   enum class Loss { ServerEnds, ClientKilled };
   struct Case {
     const char* name;
@@ -385,45 +422,31 @@ TEST(DisplayLoss, TheProgramEndsWithOneLineAndStatusOne) {
        {QStringLiteral("sort"), QStringLiteral("100000")},
        Loss::ClientKilled},
   };
-  if (XServer::Program().isEmpty()) GTEST_SKIP() << "needs Xvfb (the testing set installs it)";
-  int argc = 1;
-  char name[] = "startup_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
-  const QTemporaryDir runtime;
+  if (XServer::Program().isEmpty()) GTEST_SKIP() << NeedsXvfb;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     XServer x;
     ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
     QProcess program;
-    program.setProcessEnvironment(OnXDisplay(x.Display(), runtime));
-    program.start(QStringLiteral(DISPLAY_LOSS_PROBE), test.step);
-
     const QDeadlineTimer deadline(60000);
-    const QByteArray running = NextLine(program, deadline);
-    ASSERT_TRUE(running.startsWith("running ")) << "the window did not come up: " << running.data()
-                                                << program.readAllStandardError().data();
+    xcb_window_t window = XCB_NONE;
+    ASSERT_NO_FATAL_FAILURE(StartUntilTheWindowRuns(program, DISPLAY_LOSS_PROBE, test.step,
+                                                    OnXDisplay(x.Display()), deadline, window));
     if (test.loss == Loss::ServerEnds) {
       x.Stop();
     } else {
-      ASSERT_TRUE(KillClientOwning(x.Display(), running.mid(8).toUInt()));
+      ASSERT_TRUE(KillClientOwning(x.Display(), window));
     }
-    program.write("go\n");  // lets a sort that waits at its first report go on
-    ASSERT_TRUE(program.waitForFinished(static_cast<int>(deadline.remainingTime())))
-        << "the program did not end";
-
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
-              "heapsort-demo: lost the connection to the display \"" + x.Display() + "\"\n");
-    EXPECT_FALSE(program.readAllStandardOutput().contains("sorted")) << "the sort ran to its end";
+    ExpectTheProbeToEndSaying(
+        program, deadline,
+        "heapsort-demo: lost the connection to the display \"" + x.Display() + "\"\n");
   }
 }
 
 // When the Wayland compositor goes from under the running window, idle or in the middle of a
 // sort, the program says so on one line, though Qt's platform meets the broken connection on two
 // threads at once, and ends with status 1. The race shows in most runs, not all: several of them.
-TEST(DisplayLoss, WhenTheCompositorEndsTheProgramSaysSoOnOneLineAndEndsWithOne) {
+TEST_F(DisplayLoss, WhenTheCompositorEndsTheProgramSaysSoOnOneLineAndEndsWithOne) {
   struct Case {
     const char* name;
     QStringList step;
@@ -435,48 +458,29 @@ TEST(DisplayLoss, WhenTheCompositorEndsTheProgramSaysSoOnOneLineAndEndsWithOne) 
       {"sorting", {QStringLiteral("sort"), QStringLiteral("100000")}},
   };
   if (!Weston::Available()) GTEST_SKIP() << "needs Weston and Xvfb (the testing set installs them)";
-  int argc = 1;
-  char name[] = "startup_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Weston weston;
     ASSERT_TRUE(weston.Running()) << "Weston did not start";
     QProcess program;
-    program.setProcessEnvironment(weston.ClientEnvironment());
-    program.start(QStringLiteral(DISPLAY_LOSS_PROBE), test.step);
-
     const QDeadlineTimer deadline(60000);
-    const QByteArray running = NextLine(program, deadline);
-    ASSERT_TRUE(running.startsWith("running ")) << "the window did not come up: " << running.data()
-                                                << program.readAllStandardError().data();
+    xcb_window_t window = XCB_NONE;  // not needed: the compositor ends instead
+    ASSERT_NO_FATAL_FAILURE(StartUntilTheWindowRuns(program, DISPLAY_LOSS_PROBE, test.step,
+                                                    weston.ClientEnvironment(), deadline, window));
     weston.Stop();
-    program.write("go\n");  // lets a sort that waits at its first report go on
-    ASSERT_TRUE(program.waitForFinished(static_cast<int>(deadline.remainingTime())))
-        << "the program did not end";
-
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by a signal";
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
-              "heapsort-demo: lost the connection to the Wayland display \"" +
-                  Weston::SocketName() + "\"\n");
-    EXPECT_FALSE(program.readAllStandardOutput().contains("sorted")) << "the sort ran to its end";
+    ExpectTheProbeToEndSaying(program, deadline,
+                              "heapsort-demo: lost the connection to the Wayland display \"" +
+                                  Weston::SocketName() + "\"\n");
   }
 }
 
 // Qt's platform plugins call exit(1) from inside the message loop when their connection is gone;
 // nothing may then be torn down under the loop, and in a sanitizer build the leak checker must not
 // report the state the running loop still holds.
-TEST(DisplayLoss, AnExitFromInsideTheMessageLoopEndsQuietlyWithStatusOne) {
-  int argc = 1;
-  char name[] = "startup_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
-  const QTemporaryDir runtime;
+TEST_F(DisplayLoss, AnExitFromInsideTheMessageLoopEndsQuietlyWithStatusOne) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
   QProcess program;
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(DISPLAY_LOSS_PROBE), {QStringLiteral("exit")});
@@ -487,33 +491,22 @@ TEST(DisplayLoss, AnExitFromInsideTheMessageLoopEndsQuietlyWithStatusOne) {
   EXPECT_EQ(program.readAllStandardError().toStdString(), "");
 }
 
-}  // namespace
-
 // Ctrl+A offers the whole text to other X11 programs as the primary selection: xclip reads it,
 // byte for byte, from the running window.
-TEST(X11Selection, CtrlAOffersTheWholeTextToOtherPrograms) {
+TEST_F(X11Selection, CtrlAOffersTheWholeTextToOtherPrograms) {
   const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
-  if (XServer::Program().isEmpty() || xclip.isEmpty()) {
-    GTEST_SKIP() << "needs Xvfb and xclip (the testing set installs them)";
-  }
-  int argc = 1;
-  char name[] = "startup_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
-  XServer x;
-  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
-  const QTemporaryDir runtime;
+  if (xclip.isEmpty()) GTEST_SKIP() << "needs xclip (the testing set installs it)";
   const QByteArray text = "b9\n\xE6\x8E\x92\xE5\xBA\x8F \xF0\x9F\x98\x80\n\n-5\n";
 
   QProcess program;
-  program.setProcessEnvironment(OnXDisplay(x.Display(), runtime));
+  program.setProcessEnvironment(OnXDisplay());
   program.start(QStringLiteral(SELECTION_PROBE), {QString::fromUtf8(text)});
   const QDeadlineTimer deadline(60000);
   const QByteArray said = NextLine(program, deadline);
   ASSERT_EQ(said, "selected") << program.readAllStandardError().toStdString();
 
   QProcess reader;
-  reader.setProcessEnvironment(OnXDisplay(x.Display(), runtime));
+  reader.setProcessEnvironment(OnXDisplay());
   reader.start(xclip,
                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
   ASSERT_TRUE(reader.waitForFinished(static_cast<int>(deadline.remainingTime())))
@@ -528,17 +521,9 @@ TEST(X11Selection, CtrlAOffersTheWholeTextToOtherPrograms) {
 // A request to close the window, as a window manager makes it, while a paste waits for a program
 // that holds the clipboard and never answers: the paste fails, its box is shown, and once the box
 // is dismissed the window closes and the program ends with status 0.
-TEST(X11Selection, AClosingDuringAFailingPasteEndsTheProgramWithZero) {
-  if (XServer::Program().isEmpty()) GTEST_SKIP() << "needs Xvfb (the testing set installs it)";
-  int argc = 1;
-  char name[] = "startup_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
-  XServer x;
-  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
-  const QTemporaryDir runtime;
+TEST_F(X11Selection, AClosingDuringAFailingPasteEndsTheProgramWithZero) {
   const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> silent(
-      xcb_connect(x.Display().toLatin1().constData(), nullptr), &xcb_disconnect);
+      xcb_connect(Display().toLatin1().constData(), nullptr), &xcb_disconnect);
   ASSERT_EQ(xcb_connection_has_error(silent.get()), 0);
   const auto atom = [&silent](const char* atomName) {
     const std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void*)> reply(
@@ -560,21 +545,20 @@ TEST(X11Selection, AClosingDuringAFailingPasteEndsTheProgramWithZero) {
   const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
 
   QProcess program;
-  QProcessEnvironment environment = OnXDisplay(x.Display(), runtime);
+  QProcessEnvironment environment = OnXDisplay();
   // The program ends here, where the leak checker sees what Qt's X11 platform keeps to the end.
   environment.insert(QStringLiteral("LSAN_OPTIONS"),
                      QStringLiteral("suppressions=" PASTE_PROBE_LSAN_SUPPRESSIONS));
-  program.setProcessEnvironment(environment);
-  program.start(QStringLiteral(PASTE_PROBE), {});
   const QDeadlineTimer deadline(60000);
-  const QByteArray running = NextLine(program, deadline);
-  ASSERT_TRUE(running.startsWith("running ")) << program.readAllStandardError().toStdString();
+  xcb_window_t window = XCB_NONE;
+  ASSERT_NO_FATAL_FAILURE(
+      StartUntilTheWindowRuns(program, PASTE_PROBE, {}, environment, deadline, window));
   ASSERT_EQ(NextLine(program, deadline), "pasting");
   QTest::qWait(200);  // the paste waits now, holding input
   xcb_client_message_event_t close{};
   close.response_type = XCB_CLIENT_MESSAGE;
   close.format = 32;
-  close.window = running.mid(8).toUInt();
+  close.window = window;
   close.type = protocols;
   close.data.data32[0] = deleteWindow;
   close.data.data32[1] = XCB_CURRENT_TIME;
@@ -593,3 +577,5 @@ TEST(X11Selection, AClosingDuringAFailingPasteEndsTheProgramWithZero) {
             "second.\nclosed\n")
       << "the window closes once the box is gone";
 }
+
+}  // namespace

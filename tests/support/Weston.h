@@ -4,15 +4,13 @@
 // no clipboard), its socket in a runtime directory of its own.
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
-#include <QThread>
-#include <memory>
 
+#include "support/ServerProcess.h"
 #include "support/XServer.h"
 
 class Weston {
@@ -27,27 +25,22 @@ class Weston {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("DISPLAY"), x_.Display());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-    compositor_.setProcessEnvironment(environment);
-    compositor_.setStandardOutputFile(QProcess::nullDevice());
-    compositor_.setStandardErrorFile(QProcess::nullDevice());
-    compositor_.start(Program(),
-                      {QStringLiteral("--backend=x11-backend.so"),
-                       QStringLiteral("--socket=") + Socket, QStringLiteral("--use-pixman"),
-                       QStringLiteral("--no-config"), QStringLiteral("--idle-time=0")});
-    compositor_.waitForStarted(StartMs);  // there may be no event loop yet to tell it
-    const QDeadlineTimer deadline(StartMs);
-    while (!QFileInfo::exists(runtime_.filePath(Socket)) && !deadline.hasExpired() &&
-           compositor_.state() != QProcess::NotRunning) {
-      QThread::msleep(20);
-    }
-    running_ = QFileInfo::exists(runtime_.filePath(Socket));
+    QProcess& compositor = compositor_.Process();
+    compositor.setProcessEnvironment(environment);
+    compositor.setStandardOutputFile(QProcess::nullDevice());
+    compositor.setStandardErrorFile(QProcess::nullDevice());
+    // Weston serves once its socket is there.
+    const QString socket = runtime_.filePath(Socket);
+    listens_ =
+        compositor_.Start(Program(),
+                          {QStringLiteral("--backend=x11-backend.so"),
+                           QStringLiteral("--socket=") + Socket, QStringLiteral("--use-pixman"),
+                           QStringLiteral("--no-config"), QStringLiteral("--idle-time=0")},
+                          [&socket](QProcess&) { return QFileInfo::exists(socket); });
   }
-  ~Weston() { Stop(); }
-  Weston(const Weston&) = delete;
-  Weston& operator=(const Weston&) = delete;
 
   // Whether the compositor came up and listens.
-  bool Running() const { return running_ && compositor_.state() == QProcess::Running; }
+  bool Running() const { return listens_ && compositor_.Running(); }
   // The environment of a native Wayland client of this compositor: no X display to fall back to.
   QProcessEnvironment ClientEnvironment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -61,22 +54,13 @@ class Weston {
   QString RuntimeDirectory() const { return runtime_.path(); }
 
   // Ends the compositor and waits until it is gone.
-  void Stop() {
-    if (compositor_.state() == QProcess::NotRunning) return;
-    compositor_.terminate();
-    if (!compositor_.waitForFinished(StopMs)) {
-      compositor_.kill();
-      compositor_.waitForFinished(StopMs);
-    }
-  }
+  void Stop() { compositor_.Stop(); }
 
  private:
-  static constexpr int StartMs = 60000;
-  static constexpr int StopMs = 30000;
   static inline const QString Socket = QStringLiteral("wayland-test");
 
   XServer x_;
   QTemporaryDir runtime_;
-  QProcess compositor_;
-  bool running_ = false;
+  ServerProcess compositor_;  // last, so that it ends before its X server and runtime go
+  bool listens_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <string>
 
+#include "support/CoreApplication.h"
 #include "vcl/Application.h"
 #include "vcl/Exception.h"
 
@@ -26,10 +27,7 @@ TEST(ShowExceptionWithoutAWindow, WritesTheMessageToStandardError) {
 }
 
 TEST(ShowExceptionWithoutAWindow, WritesTheMessageUnderAnApplicationWithoutAGui) {
-  int argc = 1;
-  char name[] = "no-gui";
-  char* argv[] = {name, nullptr};
-  const QCoreApplication application(argc, argv);
+  const CoreApplication application("no-gui");
   EXPECT_EQ(StderrOfShowException(Exception(u"Out of memory")), "Out of memory\n");
 }
 

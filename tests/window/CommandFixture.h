@@ -14,6 +14,9 @@ struct CommandCase {
   std::size_t sliceBytes = 0;
 };
 
+// The three commands, each on its own editor's text: a table's rows for a test of every command.
+inline constexpr CommandCase EveryCommand[] = {{"Integer", 1}, {"Short", 2}, {"Strings", 3}};
+
 class CommandFixture : public WindowFixture, public testing::WithParamInterface<CommandCase> {
  protected:
   TButton* Button() const {

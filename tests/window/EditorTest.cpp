@@ -39,10 +39,7 @@ TEST_P(UndoOfASort, CtrlZBringsBackTheTextBeforeItAndCtrlYRedoesIt) {
   EXPECT_EQ(editor->Text(), sorted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, UndoOfASort,
-                         testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
-                                         CommandCase{"Strings", 3}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Commands, UndoOfASort, testing::ValuesIn(EveryCommand), CaseName());
 
 // A sort written after an undo replaces what could be redone, as typing does: Ctrl+Y then has
 // nothing to bring back, and Ctrl+Z goes back to the text before the second sort.

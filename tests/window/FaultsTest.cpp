@@ -66,9 +66,6 @@ TEST_P(FailingAllocations, LeaveTheOldTextWithAReportOrTheSortedTextWithout) {
   EXPECT_TRUE(sortFailureReported);
 }
 
-const auto EveryCommand =
-    testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2}, CommandCase{"Strings", 3});
-
 INSTANTIATE_TEST_SUITE_P(Commands, FailingAllocations,
                          testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
                                          CommandCase{"Strings", 3},
@@ -104,7 +101,7 @@ TEST_P(SortSlots, CarryKeysBesideTheIndicesForEveryCommand) {
   EXPECT_TRUE(keysBesideIndices || keysAlone) << testing::PrintToString(sizes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, SortSlots, EveryCommand, CaseName());
+INSTANTIATE_TEST_SUITE_P(Commands, SortSlots, testing::ValuesIn(EveryCommand), CaseName());
 
 using ClickBurst = WindowFixture;
 

@@ -193,10 +193,7 @@ TEST_P(LongCommands, RefuseEveryChangeWhileTheirWorkerReadsTheText) {
   EXPECT_TRUE(reports_.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, LongCommands,
-                         testing::Values(CommandCase{"Integer", 1}, CommandCase{"Short", 2},
-                                         CommandCase{"Strings", 3}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Commands, LongCommands, testing::ValuesIn(EveryCommand), CaseName());
 
 // A sort is the oldest step Ctrl+Z undoes: what was typed before it is not kept.
 TEST_F(LongTexts, WhatWasTypedBeforeASortIsNotUndone) {

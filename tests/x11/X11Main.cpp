@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry point for the tests that need a real X server: one Xvfb of the run's own, and
 // the layer's Qt application on it. Without Xvfb the tests skip (see XServerRunning).
-#include <gtest/gtest.h>
-
 #include <optional>
 
+#include "support/OwnDisplayTestMain.h"
 #include "support/XServer.h"
-#include "vcl/Application.h"
 #include "x11/X11Fixture.h"
 
 namespace {
@@ -18,20 +16,11 @@ bool XServerRunning() {
 }
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
   std::optional<XServer> server;
-  // Listing the tests needs no server.
-  if (!GTEST_FLAG_GET(list_tests) && !XServer::Program().isEmpty()) server.emplace();
-  running = server && !server->Display().isEmpty();
-  if (running) {
-    qputenv("DISPLAY", server->Display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  } else {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  qunsetenv("WAYLAND_DISPLAY");
-  Application->Initialize();
-  const int result = RUN_ALL_TESTS();
-  Application->Shutdown();
-  return result;
+  return RunAllTestsOnOwnDisplay(argc, argv, "WAYLAND_DISPLAY", [&server]() -> DisplayVariables {
+    if (XServer::Program().isEmpty()) return {};
+    running = !server.emplace().Display().isEmpty();
+    if (!running) return {};
+    return {{"DISPLAY", server->Display().toLatin1()}, {"QT_QPA_PLATFORM", "xcb"}};
+  });
 }
