@@ -14,6 +14,7 @@
 #include "CloseRequests.h"
 #include "EventGuard.h"
 #include "Form.h"
+#include "HeldInput.h"
 #include "ProcessMemory.h"
 #include "Translations.h"
 #include "WaylandConnection.h"
@@ -85,6 +86,7 @@ void TApplication::Shutdown() {
   DestroyComponents();  // widgets before the Qt application they belong to
   editorTexts_.reset();
   qtTexts_.reset();
+  inputHold_.reset();
   waylandClipboard_.reset();  // while Qt's connection, which it talks on, is still open
   waylandClipboardTried_ = false;
   ownApplication_.reset();
@@ -112,6 +114,18 @@ TWaylandClipboard* TApplication::WaylandClipboard() {
     // Qt's own clipboard serves then, on the GUI thread.
   }
   return waylandClipboard_.get();
+}
+
+TInputHold* TApplication::InputHold() noexcept {
+  if (QCoreApplication::instance() == nullptr) return nullptr;
+  if (!inputHold_) {
+    try {
+      inputHold_ = std::make_unique<TInputHold>();
+    } catch (...) {
+      return nullptr;  // the step runs with the platform's own holding alone
+    }
+  }
+  return inputHold_.get();
 }
 
 void TApplication::Run() {

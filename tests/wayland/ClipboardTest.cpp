@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -79,6 +82,28 @@ std::optional<std::string> ReadByAnotherProgramWithTheWindowStopped(const char* 
     return std::nullopt;
   }
   return paste.readAllStandardOutput().toStdString();
+}
+
+// The files this process holds open.
+int OpenDescriptors() {
+  return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+}
+
+// This process's children named name, ended but not waited for (zombies) too.
+int ChildrenNamed(const char* name) {
+  int children = 0;
+  const QString parent = QString::number(::getpid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // pid (name) state ppid ...
+    const QString line = QString::fromLocal8Bit(stat.readAll());
+    const qsizetype close = line.lastIndexOf(u')');
+    const QStringList after = line.mid(close + 2).split(u' ');
+    const QString command = line.mid(line.indexOf(u'(') + 1, close - line.indexOf(u'(') - 1);
+    if (after.size() > 1 && after[1] == parent && command == QLatin1String(name)) ++children;
+  }
+  return children;
 }
 
 // CR LF, a four-byte character (a surrogate pair in UTF-16) and bytes that form no sequence, 17
@@ -211,6 +236,69 @@ TEST_F(Pastes, WhileTheSourceIsSlowTheWindowAnswersAndTheEditorIsBusy) {
   EXPECT_TRUE(busyMeanwhile);
   EXPECT_FALSE(memo_->Busy());
   EXPECT_TRUE(reports_.empty()) << reports_[0].message.ToQString().toStdString();
+}
+
+// Esc in the window while a paste waits for a source that has stopped gives the paste up at
+// once, long before the source's silence would: the text stays, nothing is said (the person
+// chose it), and wl-paste is gone, waited for, with its pipe. Esc reaches the window as Qt's
+// Wayland platform hands it keys in the middle of a step.
+TEST_F(Pastes, EscGivesUpAStalledTransferAndLeavesNothingBehind) {
+  constexpr std::chrono::seconds LongSilence{60};
+  memo_->SetTransferSilenceLimit(LongSilence);
+  memo_->SetUtf8Lines("old\n");
+  OtherProgramsClipboard other("pasted\n", "text/plain;charset=utf-8");
+  ASSERT_TRUE(other.Offered());
+  Key(Qt::Key_A);
+  other.Stop();
+  const int descriptors = OpenDescriptors();
+  int passes = 0;
+  MessagePumpProbe probe(nullptr, [&] {
+    if (++passes == 20) QTest::keyClick(memo_->Widget()->window()->windowHandle(), Qt::Key_Escape);
+  });
+
+  const auto start = std::chrono::steady_clock::now();
+  Key(Qt::Key_V);
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(memo_->Utf8Text(), "old\n");
+  EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+  EXPECT_LT(took, LongSilence) << "the paste waited out the silence";
+  EXPECT_FALSE(memo_->Busy());
+  EXPECT_EQ(ChildrenNamed("wl-paste"), 0);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// A click on a button while a paste waits for a slow source is held: the paste goes in whole,
+// and the button acts on the pasted text after it. Acting mid-step, it would sort the text the
+// paste is about to replace.
+TEST_F(Pastes, AClickOnAButtonMeanwhileActsOnceThePasteIsWhole) {
+  memo_->SetUtf8Lines("9\n");
+  OtherProgramsClipboard other("3\n1\n2\n", "text/plain;charset=utf-8");
+  ASSERT_TRUE(other.Offered());
+  Key(Qt::Key_A);
+  other.Stop();
+  QWidget* button = form_->Button1->Widget();
+  QWindow* window = button->window()->windowHandle();
+  const QPoint onButton = button->mapTo(button->window(), button->rect().center());
+  int passes = 0;
+  std::string textMeanwhile;
+  MessagePumpProbe probe(nullptr, [&] {
+    ++passes;
+    if (passes == 20) QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
+    if (passes == 30) {
+      textMeanwhile = memo_->Utf8Text();
+      other.Resume();
+    }
+  });
+
+  Key(Qt::Key_V);
+  const std::string pasted(memo_->Utf8Text());
+
+  EXPECT_EQ(textMeanwhile, "9\n") << "the click acted in the middle of the paste";
+  EXPECT_EQ(pasted, "3\n1\n2\n");
+  EXPECT_TRUE(QTest::qWaitFor([this] { return memo_->Utf8Text() == "1\n2\n3\n"; }, 10000))
+      << "the held click did not act after the paste: " << memo_->Utf8Text();
+  EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
 }
 
 // The program's own copy pastes its bytes as they are, invalid ones too, without a transfer.

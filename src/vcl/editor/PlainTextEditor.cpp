@@ -28,6 +28,7 @@
 #include "vcl/Application.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Busy.h"
+#include "vcl/HeldInput.h"
 #include "vcl/text/SurroundingText.h"
 #include "vcl/text/Utf8.h"
 
@@ -404,7 +405,11 @@ void TPlainTextEditor::paste() {
 void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
   ChangeUnlessBusy([this, mode] {
     if (ReadsBesideWindow(mode)) {
-      const std::shared_ptr<const std::string> read = ReadBesideWindow(mode);
+      // One hold over the read and the insert: a click between them would act on a text the
+      // paste is about to change. Esc meanwhile gives the transfer up.
+      TTransferCancel cancel;
+      const THeldInput held(window()->windowHandle(), cancel);
+      const std::shared_ptr<const std::string> read = ReadBesideWindow(mode, cancel);
       if (read) PasteUtf8(mode, *read);
       return;
     }
@@ -455,13 +460,14 @@ bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
   return mode == QClipboard::Clipboard ? !clipboard->ownsClipboard() : !clipboard->ownsSelection();
 }
 
-std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
+std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode,
+                                                                      TTransferCancel& cancel) {
   const TBusy busy(*this);
   std::shared_ptr<const std::string> bytes;
   if (const TWaylandClipboard* wayland = Application->WaylandClipboard()) {
-    const TTransferCancel cancel;  // nothing gives a paste up yet but the source's silence
     try {
-      AwaitBesideWindow([&bytes, &cancel, wayland] { bytes = wayland->Read(cancel); });
+      AwaitBesideWindow(
+          [this, &bytes, &cancel, wayland] { bytes = wayland->Read(cancel, transferSilence_); });
     } catch (const TTransferError& error) {
       throw Exception(UnicodeString(error.Sentence()));
     }
@@ -471,7 +477,6 @@ std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard
   TSelectionRead how;
   how.silenceLimit = transferSilence_;
   how.escapeWindow = static_cast<std::uint32_t>(window()->winId());
-  TTransferCancel cancel;
   AwaitBesideWindow([&bytes, &cancel, selection, &how] {
     if (std::optional<std::string> read = ReadSelection(selection, cancel, how)) {
       bytes = std::make_shared<const std::string>(*std::move(read));
@@ -487,7 +492,11 @@ void TPlainTextEditor::PasteInSlices(std::size_t size, const TPasteSlices& slice
   const bool inSlices = size >= longTextBytes_;
   const TReadOnlyFlag::Lift writable(readOnly_);  // before the paste makes the editor busy
   std::optional<TBusy> busy;
-  if (inSlices) busy.emplace(*this);
+  std::optional<THeldInput> held;  // a click between slices would move the caret they go in at
+  if (inSlices) {
+    busy.emplace(*this);
+    held.emplace();
+  }
   Send(SCI_BEGINUNDOACTION);
   try {
     Send(SCI_REPLACESEL, 0ul, "");

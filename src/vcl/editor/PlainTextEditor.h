@@ -156,8 +156,10 @@ class TPlainTextEditor : public QsciScintilla {
   static bool ReadsBesideWindow(QClipboard::Mode mode);
   // The bytes of mode, read beside the window while the editor shows itself busy and user input
   // waits (on Wayland the program's own copy's when it holds the clipboard); null when there is
-  // no text to paste. Raises Exception with the reason when they cannot be read.
-  std::shared_ptr<const std::string> ReadBesideWindow(QClipboard::Mode mode);
+  // no text to paste or cancel was requested (Esc in the window). Raises Exception with the
+  // reason when they cannot be read.
+  std::shared_ptr<const std::string> ReadBesideWindow(QClipboard::Mode mode,
+                                                      TTransferCancel& cancel);
   // A copy of bytes for the clipboard: taken beside the window, the editor busy meanwhile, when
   // they are long.
   std::shared_ptr<const std::string> CopyBesideWindow(std::string_view bytes);
