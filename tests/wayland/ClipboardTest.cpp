@@ -301,6 +301,36 @@ TEST_F(Pastes, AClickOnAButtonMeanwhileActsOnceThePasteIsWhole) {
   EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
 }
 
+// A long paste goes in as a new document built beside the window: while it is built, the window
+// answers and shows the old text, never a part of the new, and nothing grows the shown text on
+// the window's thread. It is one step of undo above what was typed before it.
+TEST_F(Pastes, OfALongTextShowTheOldTextUntilTheNewIsWholeAndUndoAsOneStep) {
+  memo_->SetLongTextBytes(1000);
+  memo_->SetUtf8Lines("old\n");
+  QTest::keyClick(memo_->Widget(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(memo_->Widget(), QStringLiteral("x"));
+  const std::string sent = Repeated(Mixed, 185000);
+  const OtherProgramsClipboard other(sent, "text/plain;charset=utf-8");
+  ASSERT_TRUE(other.Offered());
+  Key(Qt::Key_A);
+  std::vector<int> linesMeanwhile;
+  MessagePumpProbe probe(nullptr, [&] { linesMeanwhile.push_back(memo_->Lines()->Count()); });
+
+  Key(Qt::Key_V);
+
+  ASSERT_TRUE(memo_->Utf8Text() == Repeated(MixedPasted, 185000));
+  const int pastedLines = memo_->Lines()->Count();
+  EXPECT_FALSE(linesMeanwhile.empty()) << "the window did not answer during the paste";
+  for (const int lines : linesMeanwhile) {
+    EXPECT_TRUE(lines == 2 || lines == pastedLines) << lines << " lines shown during the paste";
+  }
+  Key(Qt::Key_Z);
+  EXPECT_EQ(memo_->Utf8Text(), "old\nx") << "the paste is one step";
+  Key(Qt::Key_Z);
+  EXPECT_EQ(memo_->Utf8Text(), "old\n") << "what was typed before is undone after it";
+  EXPECT_TRUE(reports_.empty());
+}
+
 // The program's own copy pastes its bytes as they are, invalid ones too, without a transfer.
 TEST_F(Pastes, OfTheProgramsOwnCopyKeepEveryByte) {
   memo_->SetUtf8Lines(Mixed);

@@ -430,6 +430,7 @@ void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
 
 void TPlainTextEditor::PasteUtf8(QClipboard::Mode mode, std::string_view bytes) {
   TellingMemoryShort(mode, bytes.size(), [this, bytes] {
+    if (bytes.size() >= longTextBytes_ && OneStreamSelection()) return PasteAsWrite(bytes);
     PasteInSlices(bytes.size(), [bytes](std::size_t units, const auto& write, const auto& between) {
       ForEachPasteSlice(bytes, units, write, between);
     });
@@ -466,8 +467,9 @@ std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard
   std::shared_ptr<const std::string> bytes;
   if (const TWaylandClipboard* wayland = Application->WaylandClipboard()) {
     try {
-      AwaitBesideWindow(
-          [this, &bytes, &cancel, wayland] { bytes = wayland->Read(cancel, transferSilence_); });
+      AwaitBesideWindow([this, &bytes, &cancel, wayland] {
+        bytes = wayland->Read(cancel, transferSilence_);
+      });
     } catch (const TTransferError& error) {
       throw Exception(UnicodeString(error.Sentence()));
     }
@@ -483,6 +485,45 @@ std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard
     }
   });
   return bytes;
+}
+
+// Scintilla grows a text by a sixth whenever an insert does not fit, each time a copy of the
+// whole text into memory the system has yet to hand over: at a paste of hundreds of megabytes, a
+// dozen growths on this thread, the last ones 0.1 to 0.4 s each. Written as a new document, the
+// text takes its room once, beside the window; the replaced document, with its own undo, is the
+// paste's undo step, as a sort's is.
+void TPlainTextEditor::PasteAsWrite(std::string_view bytes) {
+  const auto start = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONSTART));
+  const auto end = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND));
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+  // After, then before: the first may move Scintilla's gap to the end of the selection, after
+  // which the second moves nothing, and both stay valid until the text changes.
+  const std::string_view after = Range(end, length);
+  const std::string_view before = Range(0, start);
+  std::size_t pasted = 0;  // the bytes' length once their breaks are LF
+  const TTextPieces pieces = [this, before, after, bytes, &pasted](const auto& put) {
+    put(before);
+    ForEachPasteSlice(
+        bytes, PieceBytes(),
+        [&put, &pasted](std::string_view slice) {
+          pasted += slice.size();
+          put(slice);
+        },
+        [] {});
+    put(after);
+  };
+  const TBusy busy(*this);
+  TDocumentRef written = LoadAside(before.size() + bytes.size() + after.size(), pieces);
+  history_.Written(ShowAndTell(std::move(written)));
+  SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + pasted));
+  SendScintilla(SCI_SCROLLCARET);
+}
+
+std::string_view TPlainTextEditor::Range(std::size_t from, std::size_t to) const {
+  if (to <= from) return {};
+  const auto* bytes = reinterpret_cast<const char*>(SendScintilla(
+      SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), static_cast<long>(to - from)));
+  return {bytes, to - from};
 }
 
 // The selection is replaced by the slices as one step of undo. A text of LongTextBytes() units or
@@ -554,6 +595,9 @@ void TPlainTextEditor::setReadOnly(bool) {}
 // Only the bytes around the caret are read: the whole text's pointer would move Scintilla's gap,
 // a copy of everything after the caret, at every question.
 QVariant TPlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // A busy editor takes no input method, and its bytes may be read beside the window: a range
+  // pointer taken now could move Scintilla's gap under the reader.
+  if (Busy()) return query == Qt::ImEnabled ? QVariant(false) : QVariant();
   const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
   const auto caret = static_cast<std::size_t>(SendScintilla(SCI_GETCURRENTPOS));
   const auto anchor = static_cast<std::size_t>(SendScintilla(SCI_GETANCHOR));
