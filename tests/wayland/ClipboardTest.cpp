@@ -303,10 +303,13 @@ TEST_F(Pastes, AClickOnAButtonMeanwhileActsOnceThePasteIsWhole) {
 
 // A long paste goes in as a new document built beside the window: while it is built, the window
 // answers and shows the old text, never a part of the new, and nothing grows the shown text on
-// the window's thread. It is one step of undo above what was typed before it.
+// the window's thread. It is one step of undo above what was typed before it and the sort
+// before that.
 TEST_F(Pastes, OfALongTextShowTheOldTextUntilTheNewIsWholeAndUndoAsOneStep) {
   memo_->SetLongTextBytes(1000);
-  memo_->SetUtf8Lines("old\n");
+  memo_->SetUtf8Lines("2\n1\n");
+  Click(form_->Button1);
+  ASSERT_EQ(memo_->Utf8Text(), "1\n2\n");
   QTest::keyClick(memo_->Widget(), Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(memo_->Widget(), QStringLiteral("x"));
   const std::string sent = Repeated(Mixed, 185000);
@@ -322,12 +325,18 @@ TEST_F(Pastes, OfALongTextShowTheOldTextUntilTheNewIsWholeAndUndoAsOneStep) {
   const int pastedLines = memo_->Lines()->Count();
   EXPECT_FALSE(linesMeanwhile.empty()) << "the window did not answer during the paste";
   for (const int lines : linesMeanwhile) {
-    EXPECT_TRUE(lines == 2 || lines == pastedLines) << lines << " lines shown during the paste";
+    EXPECT_TRUE(lines == 3 || lines == pastedLines) << lines << " lines shown during the paste";
   }
   Key(Qt::Key_Z);
-  EXPECT_EQ(memo_->Utf8Text(), "old\nx") << "the paste is one step";
+  EXPECT_EQ(memo_->Utf8Text(), "1\n2\nx") << "the paste is one step";
   Key(Qt::Key_Z);
-  EXPECT_EQ(memo_->Utf8Text(), "old\n") << "what was typed before is undone after it";
+  EXPECT_EQ(memo_->Utf8Text(), "1\n2\n") << "what was typed before is undone after it";
+  Key(Qt::Key_Z);
+  EXPECT_EQ(memo_->Utf8Text(), "2\n1\n") << "the sort before is undone after it";
+  Key(Qt::Key_Y);
+  Key(Qt::Key_Y);
+  Key(Qt::Key_Y);
+  EXPECT_TRUE(memo_->Utf8Text() == Repeated(MixedPasted, 185000)) << "redo brings the paste back";
   EXPECT_TRUE(reports_.empty());
 }
 

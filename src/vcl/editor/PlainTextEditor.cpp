@@ -117,7 +117,12 @@ TPlainTextEditor::TPlainTextEditor() {
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int modificationType, const char*, int, int, int, int, int, int, int) {
             guard_.BeforeChange(modificationType);
-            if ((modificationType & BeforeChange) != 0) history_.EditedAfterUndo();
+            // Scintilla's own undo and redo in a replaced document are no edit: what is
+            // redone above them stays.
+            if ((modificationType & BeforeChange) != 0 &&
+                (modificationType & QsciScintillaBase::SC_PERFORMED_USER) != 0) {
+              history_.EditedAfterUndo();
+            }
           });
   // After an edit, whose change Scintilla is still making when it tells of it.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this,
@@ -467,9 +472,8 @@ std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard
   std::shared_ptr<const std::string> bytes;
   if (const TWaylandClipboard* wayland = Application->WaylandClipboard()) {
     try {
-      AwaitBesideWindow([this, &bytes, &cancel, wayland] {
-        bytes = wayland->Read(cancel, transferSilence_);
-      });
+      AwaitBesideWindow(
+          [this, &bytes, &cancel, wayland] { bytes = wayland->Read(cancel, transferSilence_); });
     } catch (const TTransferError& error) {
       throw Exception(UnicodeString(error.Sentence()));
     }
@@ -491,7 +495,7 @@ std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard
 // whole text into memory the system has yet to hand over: at a paste of hundreds of megabytes, a
 // dozen growths on this thread, the last ones 0.1 to 0.4 s each. Written as a new document, the
 // text takes its room once, beside the window; the replaced document, with its own undo, is the
-// paste's undo step, as a sort's is.
+// paste's undo step, above the steps before it.
 void TPlainTextEditor::PasteAsWrite(std::string_view bytes) {
   const auto start = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONSTART));
   const auto end = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND));
@@ -514,7 +518,8 @@ void TPlainTextEditor::PasteAsWrite(std::string_view bytes) {
   };
   const TBusy busy(*this);
   TDocumentRef written = LoadAside(before.size() + bytes.size() + after.size(), pieces);
-  history_.Written(ShowAndTell(std::move(written)));
+  history_.MakeRoomForPaste();
+  history_.Pasted(ShowAndTell(std::move(written)));
   SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + pasted));
   SendScintilla(SCI_SCROLLCARET);
 }

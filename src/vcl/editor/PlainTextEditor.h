@@ -139,7 +139,8 @@ class TPlainTextEditor : public QsciScintilla {
   void PasteInSlices(std::size_t size, const TPasteSlices& slices);
   // Replaces the one selected range by bytes, their breaks as LF, in a new document built beside
   // the window while the editor is busy; the replaced document is the step undo shows again,
-  // with its own undo beneath. Raises std::bad_alloc, the text unchanged, when it does not fit.
+  // with its own undo and the steps before it beneath. Raises std::bad_alloc, the text unchanged,
+  // when it does not fit.
   void PasteAsWrite(std::string_view bytes);
   // Bytes [from, to) of the text, in place: valid until the text next changes. May move
   // Scintilla's gap to from.
