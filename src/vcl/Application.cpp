@@ -163,7 +163,14 @@ void TApplication::ProcessMessages() {
 
 void TApplication::ProcessMessagesHoldingInput() {
   if (QCoreApplication::instance() == nullptr) return;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Qt's Wayland platform queues input too, but hands all of it over at its next event delivered
+  // at once (the expose of a frame), a key or a click acting then. While a hold keeps what
+  // reaches a window, the queue is taken at each pass instead: held, or an Esc seen as it comes.
+  // Qt's X11 platform keeps input in its own queue, as asked.
+  const bool holding = inputHold_ && inputHold_->Holding() &&
+                       QGuiApplication::platformName() != QLatin1String("xcb");
+  QCoreApplication::processEvents(holding ? QEventLoop::AllEvents
+                                          : QEventLoop::ExcludeUserInputEvents);
 }
 
 void TApplication::HandleException(TObject* sender) {

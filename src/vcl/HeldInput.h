@@ -27,6 +27,7 @@ class TInputHold : public QObject {
   // A holder begins and ends; the first begins holding, the last posts what was held.
   void Begin() noexcept;
   void End() noexcept;
+  bool Holding() const { return holders_ > 0; }
   // Where Esc gives up what, for as long as the holder that set it lives; null: nothing.
   struct TEscape {
     const QWindow* in = nullptr;

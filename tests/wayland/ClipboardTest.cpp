@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard between the editors and other Wayland programs (wl-clipboard): a paste of what
 // another program offers is read beside the window, whole, as one step, the editor busy and the
-// window answering meanwhile; a source that stops is reported and the text kept; what a copy offers
-// another program reads byte for byte while the window's thread does nothing for it.
+// window answering meanwhile; a source that stops is reported and the text kept, and Esc on the
+// keyboard gives it up; a click meanwhile acts once the paste is whole; what a copy offers another
+// program reads byte for byte while the window's thread does nothing for it.
 #include <signal.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +17,10 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -104,6 +111,43 @@ int ChildrenNamed(const char* name) {
     if (after.size() > 1 && after[1] == parent && command == QLatin1String(name)) ++children;
   }
   return children;
+}
+
+// Esc pressed and released on the keyboard of the X server Weston runs in, which Weston hands on
+// to the window that has its keyboard focus: a key as a person's comes, through the compositor
+// and Qt's Wayland platform. False when the server could not be told.
+bool PressEscapeOnTheKeyboard() {
+  constexpr xcb_keysym_t EscapeKeysym = 0xFF1B;
+  const QByteArray display = WestonXDisplay().toLatin1();
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(
+      xcb_connect(display.constData(), nullptr), &xcb_disconnect);
+  if (xcb_connection_has_error(x.get()) != 0) return false;
+  const xcb_setup_t* setup = xcb_get_setup(x.get());
+  const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+  // Weston's output is the one window on the server's screen; the key goes where the focus is.
+  const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), root), nullptr), &std::free);
+  if (!tree || xcb_query_tree_children_length(tree.get()) < 1) return false;
+  xcb_set_input_focus(x.get(), XCB_INPUT_FOCUS_PARENT, xcb_query_tree_children(tree.get())[0],
+                      XCB_CURRENT_TIME);
+  const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+      xcb_get_keyboard_mapping_reply(
+          x.get(), xcb_get_keyboard_mapping(x.get(), setup->min_keycode, count), nullptr),
+      &std::free);
+  if (!mapping) return false;
+  const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+  const int all = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
+  const xcb_keysym_t* escape = std::find(keysyms, keysyms + all, EscapeKeysym);
+  if (escape == keysyms + all) return false;
+  const auto code =
+      static_cast<uint8_t>(setup->min_keycode + (escape - keysyms) / mapping->keysyms_per_keycode);
+  for (const uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
+    xcb_test_fake_input(x.get(), type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+  // Answered, the server has taken every request before it.
+  std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+  return true;
 }
 
 // CR LF, a four-byte character (a surrogate pair in UTF-16) and bytes that form no sequence, 17
@@ -238,10 +282,10 @@ TEST_F(Pastes, WhileTheSourceIsSlowTheWindowAnswersAndTheEditorIsBusy) {
   EXPECT_TRUE(reports_.empty()) << reports_[0].message.ToQString().toStdString();
 }
 
-// Esc in the window while a paste waits for a source that has stopped gives the paste up at
+// Esc on the keyboard while a paste waits for a source that has stopped gives the paste up at
 // once, long before the source's silence would: the text stays, nothing is said (the person
-// chose it), and wl-paste is gone, waited for, with its pipe. Esc reaches the window as Qt's
-// Wayland platform hands it keys in the middle of a step.
+// chose it), and wl-paste is gone, waited for, with its pipe. Qt's Wayland platform queues the
+// key, and would hand it over only after the paste, or at the next frame.
 TEST_F(Pastes, EscGivesUpAStalledTransferAndLeavesNothingBehind) {
   constexpr std::chrono::seconds LongSilence{60};
   memo_->SetTransferSilenceLimit(LongSilence);
@@ -252,14 +296,19 @@ TEST_F(Pastes, EscGivesUpAStalledTransferAndLeavesNothingBehind) {
   other.Stop();
   const int descriptors = OpenDescriptors();
   int passes = 0;
+  bool pressed = false;
+  // wl-paste takes the keyboard focus for a moment to be told the clipboard: Esc once the
+  // window has it back.
   MessagePumpProbe probe(nullptr, [&] {
-    if (++passes == 20) QTest::keyClick(memo_->Widget()->window()->windowHandle(), Qt::Key_Escape);
+    if (++passes < 20 || pressed || !memo_->Widget()->window()->isActiveWindow()) return;
+    pressed = PressEscapeOnTheKeyboard();
   });
 
   const auto start = std::chrono::steady_clock::now();
   Key(Qt::Key_V);
   const auto took = std::chrono::steady_clock::now() - start;
 
+  ASSERT_TRUE(pressed) << "the X server took no key";
   EXPECT_EQ(memo_->Utf8Text(), "old\n");
   EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
   EXPECT_LT(took, LongSilence) << "the paste waited out the silence";

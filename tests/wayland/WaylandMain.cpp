@@ -12,10 +12,15 @@
 
 namespace {
 bool running = false;
-}
+QString xDisplay;
+}  // namespace
 
 bool WestonRunning() {
   return running;
+}
+
+QString WestonXDisplay() {
+  return xDisplay;
 }
 
 int main(int argc, char** argv) {
@@ -25,6 +30,7 @@ int main(int argc, char** argv) {
   if (!GTEST_FLAG_GET(list_tests) && Weston::Available()) weston.emplace();
   running = weston && weston->Running();
   if (running) {
+    xDisplay = weston->XDisplay();
     qputenv("WAYLAND_DISPLAY", Weston::SocketName().toLatin1());
     qputenv("XDG_RUNTIME_DIR", weston->RuntimeDirectory().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "wayland");
