@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
 #include <utility>
@@ -69,15 +70,17 @@ void TInputHold::End() noexcept {
 
 bool TInputHold::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::ShortcutOverride) {
+  if (type == QEvent::ShortcutOverride && QGuiApplication::modalWindow() == nullptr) {
     // The focused control claims the key, so that no shortcut acts on it mid-step; the key
     // itself comes to the window next, and is kept there.
     event->accept();
     return true;
   }
   // Only what the platform hands a window: a control's own events come from its window's
-  // handling of these, which happens when they are posted back.
+  // handling of these, which happens when they are posted back. A modal box a step's handler
+  // shows (an error) takes its input, as it would in its own loop on X11, or nobody could close it.
   if (!IsUserInput(type) || !watched->isWindowType()) return false;
+  if (QGuiApplication::modalWindow() != nullptr) return false;
   if (GivesUp(watched, *event)) return true;
   Keep(watched, *event);
   return true;

@@ -56,7 +56,8 @@ class TInputHold : public QObject {
 // Holds user input for as long as it lives. The keys, mouse buttons, moves, wheel turns and
 // touches that reach a window of the program meanwhile are kept, and posted back to their
 // windows in the order they came when the outermost holder ends; a window gone by then gets
-// nothing. A shortcut's key meanwhile is kept as a key, so no shortcut acts mid-step. Given a
+// nothing. A shortcut's key meanwhile is kept as a key, so no shortcut acts mid-step. While a
+// modal window is up (an error box a handler shows mid-step), its input is not held. Given a
 // cancel, Esc pressed in escapeIn (any window when null) requests it instead of being kept, as
 // a person gives up a paste. Without a Qt application it holds nothing. Neither its constructor
 // nor its destructor raises.
