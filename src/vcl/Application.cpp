@@ -14,6 +14,7 @@
 #include "CloseRequests.h"
 #include "EventGuard.h"
 #include "Form.h"
+#include "HeldInput.h"
 #include "ProcessMemory.h"
 #include "Translations.h"
 #include "WaylandConnection.h"
@@ -85,6 +86,7 @@ void TApplication::Shutdown() {
   DestroyComponents();  // widgets before the Qt application they belong to
   editorTexts_.reset();
   qtTexts_.reset();
+  inputHold_.reset();
   waylandClipboard_.reset();  // while Qt's connection, which it talks on, is still open
   waylandClipboardTried_ = false;
   ownApplication_.reset();
@@ -112,6 +114,18 @@ TWaylandClipboard* TApplication::WaylandClipboard() {
     // Qt's own clipboard serves then, on the GUI thread.
   }
   return waylandClipboard_.get();
+}
+
+TInputHold* TApplication::InputHold() noexcept {
+  if (QCoreApplication::instance() == nullptr) return nullptr;
+  if (!inputHold_) {
+    try {
+      inputHold_ = std::make_unique<TInputHold>();
+    } catch (...) {
+      return nullptr;  // the step runs with the platform's own holding alone
+    }
+  }
+  return inputHold_.get();
 }
 
 void TApplication::Run() {
@@ -149,7 +163,14 @@ void TApplication::ProcessMessages() {
 
 void TApplication::ProcessMessagesHoldingInput() {
   if (QCoreApplication::instance() == nullptr) return;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Qt's Wayland platform queues input too, but hands all of it over at its next event delivered
+  // at once (the expose of a frame), a key or a click acting then. While a hold keeps what
+  // reaches a window, the queue is taken at each pass instead: held, or an Esc seen as it comes.
+  // Qt's X11 platform keeps input in its own queue, as asked.
+  const bool holding = inputHold_ && inputHold_->Holding() &&
+                       QGuiApplication::platformName() != QLatin1String("xcb");
+  QCoreApplication::processEvents(holding ? QEventLoop::AllEvents
+                                          : QEventLoop::ExcludeUserInputEvents);
 }
 
 void TApplication::HandleException(TObject* sender) {

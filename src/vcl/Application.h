@@ -12,6 +12,7 @@
 class QApplication;
 class QTranslator;
 class TForm;
+class TInputHold;
 class TWaylandClipboard;
 
 class TApplication : public TComponent {
@@ -64,7 +65,8 @@ class TApplication : public TComponent {
   // Dispatches the pending events but user input (keys, mouse, touch), which waits in the queue:
   // the window paints, follows resizing and moves, answers the window system and records a
   // request to close, while nothing the user does can start a command or change a text. For long
-  // work between progress reports.
+  // work between progress reports. Qt's Wayland platform hands input over even then: a step
+  // holds it with THeldInput (HeldInput.h) as well.
   void ProcessMessagesHoldingInput();
 
   // Event handlers running now, nested inside one another's message processing.
@@ -88,6 +90,11 @@ class TApplication : public TComponent {
   // Wayland or when the compositor offers no clipboard.
   TWaylandClipboard* WaylandClipboard();
 
+  // The keeper of the user input held while a step runs (see HeldInput.h), made the first time
+  // it is asked for, and gone before Qt's application; null without a Qt application, or when
+  // there was no memory to make it.
+  TInputHold* InputHold() noexcept;
+
  private:
   friend void RunEventHandler(TObject* sender, const std::function<void()>& handler) noexcept;
 
@@ -107,6 +114,7 @@ class TApplication : public TComponent {
   TExceptionEvent onException_;
   std::unique_ptr<TWaylandClipboard> waylandClipboard_;
   bool waylandClipboardTried_ = false;
+  std::unique_ptr<TInputHold> inputHold_;
 };
 
 // The one application object; it exists for the program's whole run and is never destroyed, so

@@ -18,8 +18,9 @@ constexpr bool IsLongWork(std::size_t bytes, std::size_t longFrom = LongWorkByte
 }
 
 // Runs work on a thread of its own while this thread processes events as
-// Application->ProcessMessagesHoldingInput does, at least once; returns once work has ended,
-// raising what it raised. For pure data work that would otherwise leave the window unanswered for
-// seconds: work must touch no widget, and no event handler may change the data it uses
-// meanwhile. Without a Qt application it runs work in place.
+// Application->ProcessMessagesHoldingInput does, at least once, the user's input held until
+// work has ended (see HeldInput.h); returns once work has ended, raising what it raised. For pure
+// data work that would otherwise leave the window unanswered for seconds: work must touch no
+// widget, and no event handler may change the data it uses meanwhile. Without a Qt application it
+// runs work in place.
 void AwaitBesideWindow(const std::function<void()>& work);

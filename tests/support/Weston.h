@@ -51,6 +51,8 @@ class Weston {
     return environment;
   }
   static QString SocketName() { return Socket; }
+  // The X display Weston runs in: a key pressed on its keyboard Weston hands on to its clients.
+  QString XDisplay() const { return x_.Display(); }
   QString RuntimeDirectory() const { return runtime_.path(); }
 
   // Ends the compositor and waits until it is gone.

@@ -1,16 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard between the editors and other Wayland programs (wl-clipboard): a paste of what
 // another program offers is read beside the window, whole, as one step, the editor busy and the
-// window answering meanwhile; a source that stops is reported and the text kept; what a copy offers
-// another program reads byte for byte while the window's thread does nothing for it.
+// window answering meanwhile; a source that stops is reported and the text kept, and Esc on the
+// keyboard gives it up; a click meanwhile acts once the paste is whole; what a copy offers another
+// program reads byte for byte while the window's thread does nothing for it.
 #include <signal.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -79,6 +89,65 @@ std::optional<std::string> ReadByAnotherProgramWithTheWindowStopped(const char* 
     return std::nullopt;
   }
   return paste.readAllStandardOutput().toStdString();
+}
+
+// The files this process holds open.
+int OpenDescriptors() {
+  return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+}
+
+// This process's children named name, ended but not waited for (zombies) too.
+int ChildrenNamed(const char* name) {
+  int children = 0;
+  const QString parent = QString::number(::getpid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // pid (name) state ppid ...
+    const QString line = QString::fromLocal8Bit(stat.readAll());
+    const qsizetype close = line.lastIndexOf(u')');
+    const QStringList after = line.mid(close + 2).split(u' ');
+    const QString command = line.mid(line.indexOf(u'(') + 1, close - line.indexOf(u'(') - 1);
+    if (after.size() > 1 && after[1] == parent && command == QLatin1String(name)) ++children;
+  }
+  return children;
+}
+
+// Esc pressed and released on the keyboard of the X server Weston runs in, which Weston hands on
+// to the window that has its keyboard focus: a key as a person's comes, through the compositor
+// and Qt's Wayland platform. False when the server could not be told.
+bool PressEscapeOnTheKeyboard() {
+  constexpr xcb_keysym_t EscapeKeysym = 0xFF1B;
+  const QByteArray display = WestonXDisplay().toLatin1();
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(
+      xcb_connect(display.constData(), nullptr), &xcb_disconnect);
+  if (xcb_connection_has_error(x.get()) != 0) return false;
+  const xcb_setup_t* setup = xcb_get_setup(x.get());
+  const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+  // Weston's output is the one window on the server's screen; the key goes where the focus is.
+  const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), root), nullptr), &std::free);
+  if (!tree || xcb_query_tree_children_length(tree.get()) < 1) return false;
+  xcb_set_input_focus(x.get(), XCB_INPUT_FOCUS_PARENT, xcb_query_tree_children(tree.get())[0],
+                      XCB_CURRENT_TIME);
+  const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+      xcb_get_keyboard_mapping_reply(
+          x.get(), xcb_get_keyboard_mapping(x.get(), setup->min_keycode, count), nullptr),
+      &std::free);
+  if (!mapping) return false;
+  const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+  const int all = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
+  const xcb_keysym_t* escape = std::find(keysyms, keysyms + all, EscapeKeysym);
+  if (escape == keysyms + all) return false;
+  const auto code =
+      static_cast<uint8_t>(setup->min_keycode + (escape - keysyms) / mapping->keysyms_per_keycode);
+  for (const uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
+    xcb_test_fake_input(x.get(), type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+  // Answered, the server has taken every request before it.
+  std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+  return true;
 }
 
 // CR LF, a four-byte character (a surrogate pair in UTF-16) and bytes that form no sequence, 17
@@ -211,6 +280,113 @@ TEST_F(Pastes, WhileTheSourceIsSlowTheWindowAnswersAndTheEditorIsBusy) {
   EXPECT_TRUE(busyMeanwhile);
   EXPECT_FALSE(memo_->Busy());
   EXPECT_TRUE(reports_.empty()) << reports_[0].message.ToQString().toStdString();
+}
+
+// Esc on the keyboard while a paste waits for a source that has stopped gives the paste up at
+// once, long before the source's silence would: the text stays, nothing is said (the person
+// chose it), and wl-paste is gone, waited for, with its pipe. Qt's Wayland platform queues the
+// key, and would hand it over only after the paste, or at the next frame.
+TEST_F(Pastes, EscGivesUpAStalledTransferAndLeavesNothingBehind) {
+  constexpr std::chrono::seconds LongSilence{60};
+  memo_->SetTransferSilenceLimit(LongSilence);
+  memo_->SetUtf8Lines("old\n");
+  OtherProgramsClipboard other("pasted\n", "text/plain;charset=utf-8");
+  ASSERT_TRUE(other.Offered());
+  Key(Qt::Key_A);
+  other.Stop();
+  const int descriptors = OpenDescriptors();
+  int passes = 0;
+  bool pressed = false;
+  // wl-paste takes the keyboard focus for a moment to be told the clipboard: Esc once the
+  // window has it back.
+  MessagePumpProbe probe(nullptr, [&] {
+    if (++passes < 20 || pressed || !memo_->Widget()->window()->isActiveWindow()) return;
+    pressed = PressEscapeOnTheKeyboard();
+  });
+
+  const auto start = std::chrono::steady_clock::now();
+  Key(Qt::Key_V);
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  ASSERT_TRUE(pressed) << "the X server took no key";
+  EXPECT_EQ(memo_->Utf8Text(), "old\n");
+  EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+  EXPECT_LT(took, LongSilence) << "the paste waited out the silence";
+  EXPECT_FALSE(memo_->Busy());
+  EXPECT_EQ(ChildrenNamed("wl-paste"), 0);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// A click on a button while a paste waits for a slow source is held: the paste goes in whole,
+// and the button acts on the pasted text after it. Acting mid-step, it would sort the text the
+// paste is about to replace.
+TEST_F(Pastes, AClickOnAButtonMeanwhileActsOnceThePasteIsWhole) {
+  memo_->SetUtf8Lines("9\n");
+  OtherProgramsClipboard other("3\n1\n2\n", "text/plain;charset=utf-8");
+  ASSERT_TRUE(other.Offered());
+  Key(Qt::Key_A);
+  other.Stop();
+  QWidget* button = form_->Button1->Widget();
+  QWindow* window = button->window()->windowHandle();
+  const QPoint onButton = button->mapTo(button->window(), button->rect().center());
+  int passes = 0;
+  std::string textMeanwhile;
+  MessagePumpProbe probe(nullptr, [&] {
+    ++passes;
+    if (passes == 20) QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
+    if (passes == 30) {
+      textMeanwhile = memo_->Utf8Text();
+      other.Resume();
+    }
+  });
+
+  Key(Qt::Key_V);
+  const std::string pasted(memo_->Utf8Text());
+
+  EXPECT_EQ(textMeanwhile, "9\n") << "the click acted in the middle of the paste";
+  EXPECT_EQ(pasted, "3\n1\n2\n");
+  EXPECT_TRUE(QTest::qWaitFor([this] { return memo_->Utf8Text() == "1\n2\n3\n"; }, 10000))
+      << "the held click did not act after the paste: " << memo_->Utf8Text();
+  EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+}
+
+// A long paste goes in as a new document built beside the window: while it is built, the window
+// answers and shows the old text, never a part of the new, and nothing grows the shown text on
+// the window's thread. It is one step of undo above what was typed before it and the sort
+// before that.
+TEST_F(Pastes, OfALongTextShowTheOldTextUntilTheNewIsWholeAndUndoAsOneStep) {
+  memo_->SetLongTextBytes(1000);
+  memo_->SetUtf8Lines("2\n1\n");
+  Click(form_->Button1);
+  ASSERT_EQ(memo_->Utf8Text(), "1\n2\n");
+  QTest::keyClick(memo_->Widget(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(memo_->Widget(), QStringLiteral("x"));
+  const std::string sent = Repeated(Mixed, 185000);
+  const OtherProgramsClipboard other(sent, "text/plain;charset=utf-8");
+  ASSERT_TRUE(other.Offered());
+  Key(Qt::Key_A);
+  std::vector<int> linesMeanwhile;
+  MessagePumpProbe probe(nullptr, [&] { linesMeanwhile.push_back(memo_->Lines()->Count()); });
+
+  Key(Qt::Key_V);
+
+  ASSERT_TRUE(memo_->Utf8Text() == Repeated(MixedPasted, 185000));
+  const int pastedLines = memo_->Lines()->Count();
+  EXPECT_FALSE(linesMeanwhile.empty()) << "the window did not answer during the paste";
+  for (const int lines : linesMeanwhile) {
+    EXPECT_TRUE(lines == 3 || lines == pastedLines) << lines << " lines shown during the paste";
+  }
+  Key(Qt::Key_Z);
+  EXPECT_EQ(memo_->Utf8Text(), "1\n2\nx") << "the paste is one step";
+  Key(Qt::Key_Z);
+  EXPECT_EQ(memo_->Utf8Text(), "1\n2\n") << "what was typed before is undone after it";
+  Key(Qt::Key_Z);
+  EXPECT_EQ(memo_->Utf8Text(), "2\n1\n") << "the sort before is undone after it";
+  Key(Qt::Key_Y);
+  Key(Qt::Key_Y);
+  Key(Qt::Key_Y);
+  EXPECT_TRUE(memo_->Utf8Text() == Repeated(MixedPasted, 185000)) << "redo brings the paste back";
+  EXPECT_TRUE(reports_.empty());
 }
 
 // The program's own copy pastes its bytes as they are, invalid ones too, without a transfer.

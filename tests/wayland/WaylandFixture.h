@@ -3,10 +3,14 @@
 // offer or read the clipboard there (wl-clipboard).
 #pragma once
 
+#include <QString>
+
 #include "window/WindowFixture.h"
 
 // Whether the run's compositor started; the tests skip without it.
 bool WestonRunning();
+// The X display the run's Weston runs in; empty when it did not start.
+QString WestonXDisplay();
 
 class WaylandFixture : public WindowFixture {
  protected:

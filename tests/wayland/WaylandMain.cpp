@@ -10,10 +10,15 @@
 
 namespace {
 bool running = false;
-}
+QString xDisplay;
+}  // namespace
 
 bool WestonRunning() {
   return running;
+}
+
+QString WestonXDisplay() {
+  return xDisplay;
 }
 
 int main(int argc, char** argv) {
@@ -22,6 +27,7 @@ int main(int argc, char** argv) {
     if (!Weston::Available()) return {};
     running = weston.emplace().Running();
     if (!running) return {};
+    xDisplay = weston->XDisplay();
     return {{"WAYLAND_DISPLAY", Weston::SocketName().toLatin1()},
             {"XDG_RUNTIME_DIR", weston->RuntimeDirectory().toLocal8Bit()},
             {"QT_QPA_PLATFORM", "wayland"}};

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 class ILoader;
 class QsciScintillaBase;
@@ -64,34 +65,52 @@ class TDocumentLoader {
   ILoader* loader_;  // Scintilla's loading interface
 };
 
-// The undo step of the last whole-text write: the document it replaced, which undo shows again,
-// and once undone, the written one, which redo shows again. An edit to the replaced document
-// after the undo forgets the written one, as an edit forgets what could be redone.
+// The undo steps of whole-text writes: the documents they replaced, which undo shows again, and
+// once undone, the written ones, which redo shows again. A write of the whole text (a sort) is
+// the oldest step: the steps before it go. A paste written as a new document keeps them beneath
+// it, as a paste in place keeps Scintilla's own. An edit to a replaced document after an undo
+// forgets the written ones, as an edit forgets what could be redone.
 class TWriteHistory {
  public:
+  // Room for a sort's one step and its redo, so that a history of sorts alone never allocates.
+  TWriteHistory() {
+    before_.reserve(1);
+    after_.reserve(1);
+  }
   void Written(TDocumentRef replaced) {
-    before_ = std::move(replaced);
-    after_.Reset();
+    before_.clear();
+    Pasted(std::move(replaced));
   }
-  bool CanUndo() const { return static_cast<bool>(before_); }
-  bool CanRedo() const { return static_cast<bool>(after_); }
-  // The document to show for an undo; written is the one shown until now.
-  TDocumentRef Undo(TDocumentRef written) {
-    after_ = std::move(written);
-    return std::move(before_);
+  // Room for one more step, so that the next Pasted raises nothing: raises std::bad_alloc, the
+  // history unchanged, when there is none.
+  void MakeRoomForPaste() { before_.reserve(before_.size() + 1); }
+  void Pasted(TDocumentRef replaced) {
+    before_.push_back(std::move(replaced));
+    after_.clear();
   }
-  // The document to show for a redo; replaced is the one shown until now.
-  TDocumentRef Redo(TDocumentRef replaced) {
-    before_ = std::move(replaced);
-    return std::move(after_);
-  }
-  void EditedAfterUndo() { after_.Reset(); }
+  bool CanUndo() const { return !before_.empty(); }
+  bool CanRedo() const { return !after_.empty(); }
+  // The document to show for an undo; written is the one shown until now. Raises
+  // std::bad_alloc, the history unchanged, when there is no room to keep written.
+  TDocumentRef Undo(TDocumentRef written) { return Step(before_, after_, std::move(written)); }
+  // The document to show for a redo; replaced is the one shown until now. Raises as Undo does.
+  TDocumentRef Redo(TDocumentRef replaced) { return Step(after_, before_, std::move(replaced)); }
+  void EditedAfterUndo() { after_.clear(); }
   void Forget() {
-    before_.Reset();
-    after_.Reset();
+    before_.clear();
+    after_.clear();
   }
 
  private:
-  TDocumentRef before_;
-  TDocumentRef after_;
+  // from's newest document; shown goes onto to.
+  static TDocumentRef Step(std::vector<TDocumentRef>& from, std::vector<TDocumentRef>& to,
+                           TDocumentRef shown) {
+    to.push_back(std::move(shown));
+    TDocumentRef next = std::move(from.back());
+    from.pop_back();
+    return next;
+  }
+
+  std::vector<TDocumentRef> before_;  // the newest last
+  std::vector<TDocumentRef> after_;   // the newest undone last
 };

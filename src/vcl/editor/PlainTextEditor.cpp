@@ -28,6 +28,7 @@
 #include "vcl/Application.h"
 #include "vcl/BesideWindow.h"
 #include "vcl/Busy.h"
+#include "vcl/HeldInput.h"
 #include "vcl/text/SurroundingText.h"
 #include "vcl/text/Utf8.h"
 
@@ -116,7 +117,12 @@ TPlainTextEditor::TPlainTextEditor() {
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int modificationType, const char*, int, int, int, int, int, int, int) {
             guard_.BeforeChange(modificationType);
-            if ((modificationType & BeforeChange) != 0) history_.EditedAfterUndo();
+            // Scintilla's own undo and redo in a replaced document are no edit: what is
+            // redone above them stays.
+            if ((modificationType & BeforeChange) != 0 &&
+                (modificationType & QsciScintillaBase::SC_PERFORMED_USER) != 0) {
+              history_.EditedAfterUndo();
+            }
           });
   // After an edit, whose change Scintilla is still making when it tells of it.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this,
@@ -404,7 +410,11 @@ void TPlainTextEditor::paste() {
 void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
   ChangeUnlessBusy([this, mode] {
     if (ReadsBesideWindow(mode)) {
-      const std::shared_ptr<const std::string> read = ReadBesideWindow(mode);
+      // One hold over the read and the insert: a click between them would act on a text the
+      // paste is about to change. Esc meanwhile gives the transfer up.
+      TTransferCancel cancel;
+      const THeldInput held(window()->windowHandle(), cancel);
+      const std::shared_ptr<const std::string> read = ReadBesideWindow(mode, cancel);
       if (read) PasteUtf8(mode, *read);
       return;
     }
@@ -425,6 +435,7 @@ void TPlainTextEditor::PasteFrom(QClipboard::Mode mode) {
 
 void TPlainTextEditor::PasteUtf8(QClipboard::Mode mode, std::string_view bytes) {
   TellingMemoryShort(mode, bytes.size(), [this, bytes] {
+    if (bytes.size() >= longTextBytes_ && OneStreamSelection()) return PasteAsWrite(bytes);
     PasteInSlices(bytes.size(), [bytes](std::size_t units, const auto& write, const auto& between) {
       ForEachPasteSlice(bytes, units, write, between);
     });
@@ -455,13 +466,14 @@ bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
   return mode == QClipboard::Clipboard ? !clipboard->ownsClipboard() : !clipboard->ownsSelection();
 }
 
-std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode) {
+std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode,
+                                                                      TTransferCancel& cancel) {
   const TBusy busy(*this);
   std::shared_ptr<const std::string> bytes;
   if (const TWaylandClipboard* wayland = Application->WaylandClipboard()) {
-    const TTransferCancel cancel;  // nothing gives a paste up yet but the source's silence
     try {
-      AwaitBesideWindow([&bytes, &cancel, wayland] { bytes = wayland->Read(cancel); });
+      AwaitBesideWindow(
+          [this, &bytes, &cancel, wayland] { bytes = wayland->Read(cancel, transferSilence_); });
     } catch (const TTransferError& error) {
       throw Exception(UnicodeString(error.Sentence()));
     }
@@ -471,13 +483,52 @@ std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard
   TSelectionRead how;
   how.silenceLimit = transferSilence_;
   how.escapeWindow = static_cast<std::uint32_t>(window()->winId());
-  TTransferCancel cancel;
   AwaitBesideWindow([&bytes, &cancel, selection, &how] {
     if (std::optional<std::string> read = ReadSelection(selection, cancel, how)) {
       bytes = std::make_shared<const std::string>(*std::move(read));
     }
   });
   return bytes;
+}
+
+// Scintilla grows a text by a sixth whenever an insert does not fit, each time a copy of the
+// whole text into memory the system has yet to hand over: at a paste of hundreds of megabytes, a
+// dozen growths on this thread, the last ones 0.1 to 0.4 s each. Written as a new document, the
+// text takes its room once, beside the window; the replaced document, with its own undo, is the
+// paste's undo step, above the steps before it.
+void TPlainTextEditor::PasteAsWrite(std::string_view bytes) {
+  const auto start = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONSTART));
+  const auto end = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND));
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+  // After, then before: the first may move Scintilla's gap to the end of the selection, after
+  // which the second moves nothing, and both stay valid until the text changes.
+  const std::string_view after = Range(end, length);
+  const std::string_view before = Range(0, start);
+  std::size_t pasted = 0;  // the bytes' length once their breaks are LF
+  const TTextPieces pieces = [this, before, after, bytes, &pasted](const auto& put) {
+    put(before);
+    ForEachPasteSlice(
+        bytes, PieceBytes(),
+        [&put, &pasted](std::string_view slice) {
+          pasted += slice.size();
+          put(slice);
+        },
+        [] {});
+    put(after);
+  };
+  const TBusy busy(*this);
+  TDocumentRef written = LoadAside(before.size() + bytes.size() + after.size(), pieces);
+  history_.MakeRoomForPaste();
+  history_.Pasted(ShowAndTell(std::move(written)));
+  SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + pasted));
+  SendScintilla(SCI_SCROLLCARET);
+}
+
+std::string_view TPlainTextEditor::Range(std::size_t from, std::size_t to) const {
+  if (to <= from) return {};
+  const auto* bytes = reinterpret_cast<const char*>(SendScintilla(
+      SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), static_cast<long>(to - from)));
+  return {bytes, to - from};
 }
 
 // The selection is replaced by the slices as one step of undo. A text of LongTextBytes() units or
@@ -490,7 +541,11 @@ void TPlainTextEditor::PasteInSlices(std::size_t size, const TPasteSlices& slice
   const bool inSlices = size >= longTextBytes_;
   const TReadOnlyFlag::Lift writable(readOnly_);  // before the paste makes the editor busy
   std::optional<TBusy> busy;
-  if (inSlices) busy.emplace(*this);
+  std::optional<THeldInput> held;  // a click between slices would move the caret they go in at
+  if (inSlices) {
+    busy.emplace(*this);
+    held.emplace();
+  }
   const auto answerHoldingInput = [this] {
     const TReadOnlyFlag::Pause refusing(readOnly_);  // what the events would change
     Application->ProcessMessagesHoldingInput();
@@ -550,6 +605,9 @@ void TPlainTextEditor::setReadOnly(bool) {}
 // Only the bytes around the caret are read: the whole text's pointer would move Scintilla's gap,
 // a copy of everything after the caret, at every question.
 QVariant TPlainTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // A busy editor takes no input method, and its bytes may be read beside the window: a range
+  // pointer taken now could move Scintilla's gap under the reader.
+  if (Busy()) return query == Qt::ImEnabled ? QVariant(false) : QVariant();
   const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
   const auto caret = static_cast<std::size_t>(SendScintilla(SCI_GETCURRENTPOS));
   const auto anchor = static_cast<std::size_t>(SendScintilla(SCI_GETANCHOR));

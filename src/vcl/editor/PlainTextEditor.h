@@ -137,9 +137,18 @@ class TPlainTextEditor : public QsciScintilla {
       std::function<void(std::size_t sliceUnits, const std::function<void(std::string_view)>& write,
                          const std::function<void()>& between)>;
   void PasteInSlices(std::size_t size, const TPasteSlices& slices);
+  // Replaces the one selected range by bytes, their breaks as LF, in a new document built beside
+  // the window while the editor is busy; the replaced document is the step undo shows again,
+  // with its own undo and the steps before it beneath. Raises std::bad_alloc, the text unchanged,
+  // when it does not fit.
+  void PasteAsWrite(std::string_view bytes);
+  // Bytes [from, to) of the text, in place: valid until the text next changes. May move
+  // Scintilla's gap to from.
+  std::string_view Range(std::size_t from, std::size_t to) const;
   // Pastes the clipboard or, on X11, the selection (a middle click).
   void PasteFrom(QClipboard::Mode mode);
-  // Pastes UTF-8 bytes (as another program gave them, or our own selection) in slices; raises
+  // Pastes UTF-8 bytes (as another program gave them, or our own selection): in slices, or from
+  // LongTextBytes() on as a new document (PasteAsWrite); raises
   // Exception saying how much did not fit when memory runs short.
   void PasteUtf8(QClipboard::Mode mode, std::string_view bytes);
   // Runs paste, a paste of about bytes from mode; a failure for want of memory (the paste's own,
@@ -156,8 +165,10 @@ class TPlainTextEditor : public QsciScintilla {
   static bool ReadsBesideWindow(QClipboard::Mode mode);
   // The bytes of mode, read beside the window while the editor shows itself busy and user input
   // waits (on Wayland the program's own copy's when it holds the clipboard); null when there is
-  // no text to paste. Raises Exception with the reason when they cannot be read.
-  std::shared_ptr<const std::string> ReadBesideWindow(QClipboard::Mode mode);
+  // no text to paste or cancel was requested (Esc in the window). Raises Exception with the
+  // reason when they cannot be read.
+  std::shared_ptr<const std::string> ReadBesideWindow(QClipboard::Mode mode,
+                                                      TTransferCancel& cancel);
   // A copy of bytes for the clipboard: taken beside the window, the editor busy meanwhile, when
   // they are long.
   std::shared_ptr<const std::string> CopyBesideWindow(std::string_view bytes);
