@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A server that is installed but does not serve must fail its tests with what was started, what
 // it said and how long it was waited for: here ServerProcess starts small shell programs that
-// behave as broken servers do, and OwnDisplayStart turns such a failure into a failed test.
+// behave as broken servers do (what they say on standard error is not in their command line), and
+// OwnDisplayStart turns such a failure into a failed test.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,11 @@ QStringList Script(const char* script) {
   return {QStringLiteral("-c"), QString::fromLatin1(script)};
 }
 
+// Failed checks name the case.
+void PrintTo(const StartCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class ServerStart : public testing::TestWithParam<StartCase> {
  protected:
   const CoreApplication application_{"support_tests"};
@@ -64,14 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"Serving", Shell, Script("echo ready; exec sleep 30"), 30000, true, {}},
         StartCase{"ExitingAtOnce",
                   Shell,
-                  Script("echo 'cannot open the socket' >&2; exit 3"),
+                  Script("printf 'cannot open the %s\\n' socket >&2; exit 3"),
                   30000,
                   false,
                   {"\"/bin/sh -c ", "ended with exit code 3 after ", " ms, without serving",
                    "cannot open the socket"}},
         StartCase{"Crashing",
                   Shell,
-                  Script("echo 'fatal: caught signal' >&2; kill -KILL $$"),
+                  Script("printf 'fatal: caught %s\\n' signal >&2; kill -KILL $$"),
                   30000,
                   false,
                   {"crashed after", "fatal: caught signal"}},
