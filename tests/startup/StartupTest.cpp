@@ -243,12 +243,13 @@ class ProgramFromOutside : public testing::Test {
 };
 
 // The same with an X server of the test's own for the program; the test skips where Xvfb is not
-// installed.
+// installed and fails, saying why, where it is and did not start.
 class ProgramOnOwnXServer : public ProgramFromOutside {
  protected:
   void SetUp() override {
     if (XServer::Program().isEmpty()) GTEST_SKIP() << NeedsXvfb;
-    ASSERT_FALSE(x_.emplace().Display().isEmpty()) << "Xvfb did not start";
+    ASSERT_FALSE(x_.emplace().Display().isEmpty())
+        << "Xvfb did not start: " << x_->Failure().toStdString();
   }
 
   const QString& Display() const { return x_->Display(); }
@@ -426,7 +427,7 @@ TEST_F(DisplayLoss, TheProgramEndsWithOneLineAndStatusOne) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     XServer x;
-    ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+    ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start: " << x.Failure().toStdString();
     QProcess program;
     const QDeadlineTimer deadline(60000);
     xcb_window_t window = XCB_NONE;
@@ -461,7 +462,7 @@ TEST_F(DisplayLoss, WhenTheCompositorEndsTheProgramSaysSoOnOneLineAndEndsWithOne
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Weston weston;
-    ASSERT_TRUE(weston.Running()) << "Weston did not start";
+    ASSERT_TRUE(weston.Running()) << "Weston did not start: " << weston.Failure().toStdString();
     QProcess program;
     const QDeadlineTimer deadline(60000);
     xcb_window_t window = XCB_NONE;  // not needed: the compositor ends instead

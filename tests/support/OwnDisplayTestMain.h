@@ -19,8 +19,9 @@ using DisplayVariables = std::vector<std::pair<const char*, QByteArray>>;
 // Runs the tests named in argv with the layer's Qt application on the display startDisplay
 // started, which must outlive the run. startDisplay is not called when the tests are only
 // listed; it returns the display's variables, or none when there is no display (then the
-// application is offscreen and the tests skip themselves). otherDisplay names the variable of the
-// other kind of display, unset so that Qt cannot fall back to it. Returns RUN_ALL_TESTS' status.
+// application is offscreen and the tests skip or fail themselves, see OwnDisplayStart).
+// otherDisplay names the variable of the other kind of display, unset so that Qt cannot fall back
+// to it. Returns RUN_ALL_TESTS' status.
 inline int RunAllTestsOnOwnDisplay(int argc, char** argv, const char* otherDisplay,
                                    const std::function<DisplayVariables()>& startDisplay) {
   testing::InitGoogleTest(&argc, argv);

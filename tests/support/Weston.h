@@ -28,7 +28,6 @@ class Weston {
     QProcess& compositor = compositor_.Process();
     compositor.setProcessEnvironment(environment);
     compositor.setStandardOutputFile(QProcess::nullDevice());
-    compositor.setStandardErrorFile(QProcess::nullDevice());
     // Weston serves once its socket is there.
     const QString socket = runtime_.filePath(Socket);
     listens_ =
@@ -41,6 +40,16 @@ class Weston {
 
   // Whether the compositor came up and listens.
   bool Running() const { return listens_ && compositor_.Running(); }
+  // Why it is not running, in a sentence: its X server's failure, its runtime directory's, or its
+  // own (see ServerProcess::Failure); empty while it runs.
+  QString Failure() const {
+    if (Running()) return {};
+    if (x_.Display().isEmpty()) return QStringLiteral("the X server for Weston: ") + x_.Failure();
+    if (!runtime_.isValid())
+      return QStringLiteral("no runtime directory for Weston: ") + runtime_.errorString();
+    if (!listens_) return compositor_.Failure();
+    return QStringLiteral("Weston ended after it had opened its socket");
+  }
   // The environment of a native Wayland client of this compositor: no X display to fall back to.
   QProcessEnvironment ClientEnvironment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

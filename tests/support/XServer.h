@@ -19,12 +19,18 @@ class XServer {
                                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                        QStringLiteral("-nolisten"), QStringLiteral("tcp")},
                                       [](QProcess& server) { return server.canReadLine(); });
-    const QByteArray number = serves ? server_.Process().readLine().trimmed() : QByteArray();
-    if (!number.isEmpty()) display_ = u':' + QString::fromLatin1(number);
+    if (!serves) return;
+    const QByteArray number = server_.Process().readLine().trimmed();
+    if (number.isEmpty())
+      failure_ = QStringLiteral("Xvfb wrote an empty line for its display's number");
+    else
+      display_ = u':' + QString::fromLatin1(number);
   }
 
   // The display's name, as DISPLAY gives it; empty when the server did not start.
   const QString& Display() const { return display_; }
+  // Why the server did not start, in a sentence (see ServerProcess::Failure); empty when it did.
+  QString Failure() const { return server_.Failure().isEmpty() ? failure_ : server_.Failure(); }
 
   // Ends the server and waits until it is gone.
   void Stop() { server_.Stop(); }
@@ -32,4 +38,5 @@ class XServer {
  private:
   ServerProcess server_;
   QString display_;
+  QString failure_;  // what was wrong once the server had answered
 };

@@ -166,7 +166,7 @@ class WaylandClipboardTest : public WaylandFixture {
  protected:
   void SetUp() override {
     WaylandFixture::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     if (!HasWlClipboard()) GTEST_SKIP() << "needs wl-clipboard (the testing set installs it)";
     memo_ = form_->Memo1;
     memo_->Widget()->activateWindow();

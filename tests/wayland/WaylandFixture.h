@@ -5,17 +5,20 @@
 
 #include <QString>
 
+#include "support/OwnDisplayStart.h"
 #include "window/WindowFixture.h"
 
-// Whether the run's compositor started; the tests skip without it.
-bool WestonRunning();
+// What became of the run's compositor: the tests skip without Weston or Xvfb and fail when either
+// did not start.
+const OwnDisplayStart& WestonStart();
 // The X display the run's Weston runs in; empty when it did not start.
 QString WestonXDisplay();
 
 class WaylandFixture : public WindowFixture {
  protected:
   void SetUp() override {
-    if (!WestonRunning()) GTEST_SKIP() << "needs Weston and Xvfb (the testing set installs them)";
+    WestonStart().RequireIt();
+    if (IsSkipped() || HasFatalFailure()) return;
     WindowFixture::SetUp();
   }
 };

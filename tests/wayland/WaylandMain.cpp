@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry point for the tests that need a real Wayland compositor: one Weston of the
 // run's own, and the layer's Qt application on it as a native client. Without Weston the tests
-// skip (see WestonRunning).
+// skip; with a Weston (or its Xvfb) that does not start they fail (see WestonStart).
 #include <optional>
 
 #include "support/OwnDisplayTestMain.h"
@@ -9,12 +9,12 @@
 #include "wayland/WaylandFixture.h"
 
 namespace {
-bool running = false;
+OwnDisplayStart start{"needs Weston and Xvfb (the testing set installs them)"};
 QString xDisplay;
 }  // namespace
 
-bool WestonRunning() {
-  return running;
+const OwnDisplayStart& WestonStart() {
+  return start;
 }
 
 QString WestonXDisplay() {
@@ -25,8 +25,11 @@ int main(int argc, char** argv) {
   std::optional<Weston> weston;
   return RunAllTestsOnOwnDisplay(argc, argv, "DISPLAY", [&weston]() -> DisplayVariables {
     if (!Weston::Available()) return {};
-    running = weston.emplace().Running();
-    if (!running) return {};
+    if (!weston.emplace().Running()) {
+      start.Failed(weston->Failure().toStdString());
+      return {};
+    }
+    start.Served();
     xDisplay = weston->XDisplay();
     return {{"WAYLAND_DISPLAY", Weston::SocketName().toLatin1()},
             {"XDG_RUNTIME_DIR", weston->RuntimeDirectory().toLocal8Bit()},

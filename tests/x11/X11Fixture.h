@@ -3,17 +3,17 @@
 // clipboard and PRIMARY.
 #pragma once
 
-#include <optional>
-
+#include "support/OwnDisplayStart.h"
 #include "window/WindowFixture.h"
 
-// Whether the run's X server started; the tests skip without it.
-bool XServerRunning();
+// What became of the run's X server: the tests skip without Xvfb and fail when it did not start.
+const OwnDisplayStart& XServerStart();
 
 class X11Fixture : public WindowFixture {
  protected:
   void SetUp() override {
-    if (!XServerRunning()) GTEST_SKIP() << "needs Xvfb (the testing set installs it)";
+    XServerStart().RequireIt();
+    if (IsSkipped() || HasFatalFailure()) return;
     WindowFixture::SetUp();
   }
 };
