@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The clipboard between the editors and other Wayland programs (wl-clipboard): a paste of what
-// another program offers is read beside the window, whole, as one step, the editor busy and the
-// window answering meanwhile; a source that stops is reported and the text kept, and Esc on the
-// keyboard gives it up; a click meanwhile acts once the paste is whole; what a copy offers another
-// program reads byte for byte while the window's thread does nothing for it.
+// The clipboard and the PRIMARY selection between the editors and other Wayland programs
+// (wl-clipboard): a paste of what another program offers, by Ctrl+V or a middle click, is read
+// beside the window, whole, as one step, the editor busy and the window answering meanwhile; a
+// source that stops is reported and the text kept, and Esc on the keyboard gives it up; a click
+// meanwhile acts once the paste is whole; the program's own selection is pasted in place; what a
+// copy offers another program reads byte for byte while the window's thread does nothing for it.
 #include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -35,13 +37,16 @@ bool HasWlClipboard() {
          !QStandardPaths::findExecutable(QStringLiteral("wl-paste")).isEmpty();
 }
 
-// Another program's clipboard: wl-copy offering bytes as type until it ends with the test.
+// Another program's clipboard, or its PRIMARY selection for QClipboard::Selection: wl-copy
+// offering bytes as type until it ends with the test.
 class OtherProgramsClipboard {
  public:
-  OtherProgramsClipboard(const std::string& bytes, const char* type) {
-    copy_.start(
-        QStandardPaths::findExecutable(QStringLiteral("wl-copy")),
-        {QStringLiteral("--foreground"), QStringLiteral("--type"), QString::fromLatin1(type)});
+  OtherProgramsClipboard(const std::string& bytes, const char* type,
+                         QClipboard::Mode mode = QClipboard::Clipboard) {
+    QStringList arguments = {QStringLiteral("--foreground"), QStringLiteral("--type"),
+                             QString::fromLatin1(type)};
+    if (mode == QClipboard::Selection) arguments.prepend(QStringLiteral("--primary"));
+    copy_.start(QStandardPaths::findExecutable(QStringLiteral("wl-copy")), arguments);
     copy_.waitForStarted();
     copy_.write(bytes.data(), static_cast<qint64>(bytes.size()));
     copy_.closeWriteChannel();
@@ -50,8 +55,8 @@ class OtherProgramsClipboard {
     // program has gone.
     const QByteArray expected(bytes.data(), static_cast<qsizetype>(bytes.size()));
     offered_ = QTest::qWaitFor(
-        [type, &expected] {
-          const QMimeData* data = QApplication::clipboard()->mimeData();
+        [type, mode, &expected] {
+          const QMimeData* data = QApplication::clipboard()->mimeData(mode);
           return data != nullptr && data->data(QString::fromLatin1(type)) == expected;
         },
         30000);
@@ -90,6 +95,38 @@ std::optional<std::string> ReadByAnotherProgramWithTheWindowStopped(const char* 
   }
   return paste.readAllStandardOutput().toStdString();
 }
+
+// wl-paste as the editors find it in PATH, recording the arguments of each run before the real one
+// runs: what the window read through it, and what it took from Qt instead. PATH is as it was
+// after.
+class RecordedWlPaste {
+ public:
+  RecordedWlPaste() : path_(qgetenv("PATH")) {
+    const QString script = directory_.filePath(QStringLiteral("wl-paste"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
+                   .arg(directory_.filePath(QStringLiteral("runs")),
+                        QStandardPaths::findExecutable(QStringLiteral("wl-paste")))
+                   .toLocal8Bit());
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", directory_.path().toLocal8Bit() + ':' + path_);
+  }
+  ~RecordedWlPaste() { qputenv("PATH", path_); }
+  RecordedWlPaste(const RecordedWlPaste&) = delete;
+  RecordedWlPaste& operator=(const RecordedWlPaste&) = delete;
+
+  // The arguments of each run so far, one line a run.
+  QStringList Runs() const {
+    QFile runs(directory_.filePath(QStringLiteral("runs")));
+    if (!runs.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLocal8Bit(runs.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+ private:
+  QTemporaryDir directory_;
+  QByteArray path_;
+};
 
 // The files this process holds open.
 int OpenDescriptors() {
@@ -155,6 +192,11 @@ bool PressEscapeOnTheKeyboard() {
 const std::string Mixed = "a\r\nb\xF0\x9F\x98\x80\xFF\xFE\x80\rcd\r\n";
 const std::string MixedPasted = "a\nb\xF0\x9F\x98\x80\xFF\xFE\x80\ncd\n";
 
+// Weston 10 (Debian 12's) offers no primary selection (zwp_primary_selection_device_manager_v1);
+// wl-copy --primary fails there, and Qt's QClipboard::Selection is not supported.
+constexpr const char* NoPrimary =
+    "needs a compositor with a primary selection (Weston 11 or newer)";
+
 std::string Repeated(const std::string& piece, int times) {
   std::string text;
   text.reserve(piece.size() * static_cast<std::size_t>(times));
@@ -177,6 +219,11 @@ class WaylandClipboardTest : public WaylandFixture {
   }
 
   void Key(Qt::Key key) { QTest::keyClick(memo_->Widget(), key, Qt::ControlModifier); }
+  // A middle click at the start of the first line, where another editor pastes the selection.
+  void MiddleClickAtTheStart() {
+    QWidget* area = memo_->Widget()->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    QTest::mouseClick(area, Qt::MiddleButton, {}, QPoint(2, 2));
+  }
 
   TMemo* memo_ = nullptr;
 };
@@ -208,6 +255,30 @@ TEST_P(Transfers, ArriveWholeAsOneStep) {
       << memo_->Utf8Text().size() << " bytes pasted, " << GetParam().pasted().size() << " expected";
   EXPECT_TRUE(reports_.empty());
   EXPECT_FALSE(memo_->Busy());
+  Key(Qt::Key_Z);
+  EXPECT_EQ(memo_->Utf8Text(), "old\n") << "the paste is one step";
+}
+
+// Another program's PRIMARY, pasted by a middle click, arrives whole where the click is, not at
+// the caret, read through wl-paste beside the window rather than by Qt, and is one step.
+TEST_P(Transfers, FromThePrimaryArriveWholeAtAMiddleClick) {
+  if (!QApplication::clipboard()->supportsSelection()) GTEST_SKIP() << NoPrimary;
+  memo_->SetLongTextBytes(1000);
+  memo_->SetUtf8Lines("old\n");
+  Key(Qt::Key_End);
+  const RecordedWlPaste wlPaste;
+  const OtherProgramsClipboard other(GetParam().sent(), GetParam().type, QClipboard::Selection);
+  ASSERT_TRUE(other.Offered()) << "the compositor told no PRIMARY of wl-copy's";
+
+  MiddleClickAtTheStart();
+
+  EXPECT_TRUE(memo_->Utf8Text() == GetParam().pasted() + "old\n")
+      << memo_->Utf8Text().size() << " bytes pasted, " << GetParam().pasted().size() + 4
+      << " expected";
+  EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+  EXPECT_FALSE(memo_->Busy());
+  EXPECT_TRUE(wlPaste.Runs().filter(QStringLiteral("--primary --no-newline")).size() == 1)
+      << wlPaste.Runs().join(QStringLiteral(" | ")).toStdString();
   Key(Qt::Key_Z);
   EXPECT_EQ(memo_->Utf8Text(), "old\n") << "the paste is one step";
 }
@@ -254,6 +325,25 @@ TEST_F(Pastes, FromASourceThatStopsAreReportedAndLeaveTheText) {
   EXPECT_FALSE(memo_->Busy());
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_TRUE(reports_[0].message.ToQString().contains(u"clipboard"))
+      << reports_[0].message.ToQString().toStdString();
+}
+
+// The same for another program's PRIMARY at a middle click, told as the selection's.
+TEST_F(Pastes, FromAPrimaryThatStopsAreReportedAndLeaveTheText) {
+  if (!QApplication::clipboard()->supportsSelection()) GTEST_SKIP() << NoPrimary;
+  memo_->SetUtf8Lines("old\n");
+  OtherProgramsClipboard other("pasted\n", "text/plain;charset=utf-8", QClipboard::Selection);
+  ASSERT_TRUE(other.Offered());
+  other.Stop();
+
+  MiddleClickAtTheStart();
+
+  EXPECT_EQ(memo_->Utf8Text(), "old\n");
+  EXPECT_FALSE(memo_->Busy());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_TRUE(reports_[0].message.ToQString().contains(u"did not answer"))
+      << reports_[0].message.ToQString().toStdString();
+  EXPECT_TRUE(reports_[0].message.ToQString().contains(u"selection"))
       << reports_[0].message.ToQString().toStdString();
 }
 
@@ -402,6 +492,39 @@ TEST_F(Pastes, OfTheProgramsOwnCopyKeepEveryByte) {
 
   EXPECT_EQ(memo_->Utf8Text(), copied);
   EXPECT_TRUE(reports_.empty());
+}
+
+// Ctrl+A, then a middle click in the same editor: the selection, ours, is pasted where the click
+// is, taken from Qt in place with no transfer through the compositor.
+TEST_F(Pastes, AMiddleClickPastesOurOwnSelectionInPlace) {
+  if (!QApplication::clipboard()->supportsSelection()) GTEST_SKIP() << NoPrimary;
+  memo_->SetUtf8Lines("ab\n\xE6\x8E\x92\n");
+  const RecordedWlPaste wlPaste;
+  Key(Qt::Key_A);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::clipboard()->ownsSelection(); }, 5000))
+      << "Qt holds no PRIMARY of ours";
+
+  MiddleClickAtTheStart();
+
+  EXPECT_EQ(memo_->Utf8Text(), "ab\n\xE6\x8E\x92\nab\n\xE6\x8E\x92\n");
+  EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+  EXPECT_TRUE(wlPaste.Runs().isEmpty()) << wlPaste.Runs().join(QStringLiteral(" | ")).toStdString();
+}
+
+// Where the compositor has no PRIMARY, a middle click pastes nothing and says nothing, and asks
+// wl-paste for nothing: no error box at each middle click.
+TEST_F(Pastes, AMiddleClickWithoutAPrimaryLeavesTheText) {
+  if (QApplication::clipboard()->supportsSelection())
+    GTEST_SKIP() << "the compositor has a PRIMARY";
+  memo_->SetUtf8Lines("ab\n");
+  const RecordedWlPaste wlPaste;
+  Key(Qt::Key_A);
+
+  MiddleClickAtTheStart();
+
+  EXPECT_EQ(memo_->Utf8Text(), "ab\n");
+  EXPECT_TRUE(reports_.empty()) << reports_.front().message.ToQString().toStdString();
+  EXPECT_TRUE(wlPaste.Runs().isEmpty()) << wlPaste.Runs().join(QStringLiteral(" | ")).toStdString();
 }
 
 struct CopyCase {

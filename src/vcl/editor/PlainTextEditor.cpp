@@ -454,16 +454,16 @@ void TPlainTextEditor::TellingMemoryShort(QClipboard::Mode mode, std::size_t byt
   }
 }
 
-// Qt reads another program's selection on the GUI thread, seconds long for a large one; on X11,
-// and for the clipboard on Wayland, the transfer runs beside the window instead. What Qt's own
-// copies put there (a cut) Qt hands over in place.
+// Qt reads another program's selection on the GUI thread, seconds long for a large one; on X11
+// and on Wayland (where wl-paste is there to read with) the transfer runs beside the window
+// instead. What Qt's own copies put there (a cut, the selection selectAll offers) Qt hands over in
+// place.
 bool TPlainTextEditor::ReadsBesideWindow(QClipboard::Mode mode) {
   const QClipboard* clipboard = QApplication::clipboard();
-  if (Application->WaylandClipboard() != nullptr) {
-    return mode == QClipboard::Clipboard && !clipboard->ownsClipboard() && CanReadThroughWlPaste();
-  }
-  if (QGuiApplication::platformName() != u"xcb") return false;
-  return mode == QClipboard::Clipboard ? !clipboard->ownsClipboard() : !clipboard->ownsSelection();
+  const bool owned =
+      mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection();
+  if (Application->WaylandClipboard() != nullptr) return !owned && CanReadThroughWlPaste();
+  return QGuiApplication::platformName() == u"xcb" && !owned;
 }
 
 std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard::Mode mode,
@@ -472,8 +472,18 @@ std::shared_ptr<const std::string> TPlainTextEditor::ReadBesideWindow(QClipboard
   std::shared_ptr<const std::string> bytes;
   if (const TWaylandClipboard* wayland = Application->WaylandClipboard()) {
     try {
-      AwaitBesideWindow(
-          [this, &bytes, &cancel, wayland] { bytes = wayland->Read(cancel, transferSilence_); });
+      if (mode == QClipboard::Clipboard) {
+        AwaitBesideWindow(
+            [this, &bytes, &cancel, wayland] { bytes = wayland->Read(cancel, transferSilence_); });
+      } else {
+        // The PRIMARY has no device of ours: wl-paste lists its types and reads it.
+        AwaitBesideWindow([this, &bytes, &cancel] {
+          if (std::optional<std::string> read =
+                  ReadBestTextThroughWlPaste(TSelection::Primary, cancel, transferSilence_)) {
+            bytes = std::make_shared<const std::string>(*std::move(read));
+          }
+        });
+      }
     } catch (const TTransferError& error) {
       throw Exception(UnicodeString(error.Sentence()));
     }
@@ -654,12 +664,15 @@ bool TPlainTextEditor::viewportEvent(QEvent* event) {
   return handled;
 }
 
-// A middle click pastes X11's selection where it is made: another program's read beside the
-// window as a paste of the clipboard is (Scintilla would read it on the GUI thread), our own
-// taken before the click moves the caret, which gives it up (see GiveUpSelectionWhenEmpty) and
-// left Scintilla nothing to paste.
+// A middle click pastes the selection (X11's, or Wayland's PRIMARY) where it is made: another
+// program's read beside the window as a paste of the clipboard is (Scintilla would read it on the
+// GUI thread), our own taken before the click moves the caret, which gives it up (see
+// GiveUpSelectionWhenEmpty) and left Scintilla nothing to paste.
 bool TPlainTextEditor::PasteSelectionAt(const QMouseEvent& click) {
-  if (click.button() != Qt::MiddleButton || QGuiApplication::platformName() != u"xcb") {
+  const bool withSelection =
+      QGuiApplication::platformName() == u"xcb" || Application->WaylandClipboard() != nullptr;
+  if (click.button() != Qt::MiddleButton || !withSelection ||
+      !QApplication::clipboard()->supportsSelection()) {
     return false;
   }
   if (Busy()) return true;

@@ -145,7 +145,7 @@ class TPlainTextEditor : public QsciScintilla {
   // Bytes [from, to) of the text, in place: valid until the text next changes. May move
   // Scintilla's gap to from.
   std::string_view Range(std::size_t from, std::size_t to) const;
-  // Pastes the clipboard or, on X11, the selection (a middle click).
+  // Pastes the clipboard or the selection (a middle click).
   void PasteFrom(QClipboard::Mode mode);
   // Pastes UTF-8 bytes (as another program gave them, or our own selection): in slices, or from
   // LongTextBytes() on as a new document (PasteAsWrite); raises
@@ -158,10 +158,12 @@ class TPlainTextEditor : public QsciScintilla {
                           const std::function<void()>& paste);
   // Pastes the selection at a middle click; false for any other click.
   bool PasteSelectionAt(const QMouseEvent& click);
-  // The bytes of the selection this program offers, read now; nothing when it offers no text.
+  // The bytes of the selection Qt hands over, read now: the one this program offers, or where
+  // nothing reads beside the window (Wayland without wl-paste) another program's, through Qt;
+  // nothing when it offers no text.
   static std::optional<std::string> OwnSelection();
-  // Whether mode's text is read on a worker thread: another X11 program's, or on Wayland the
-  // clipboard unless Qt's own copy holds it.
+  // Whether mode's text is read on a worker thread: another X11 program's, or on Wayland (through
+  // wl-paste) the clipboard or the PRIMARY unless Qt's own copy or selection holds it.
   static bool ReadsBesideWindow(QClipboard::Mode mode);
   // The bytes of mode, read beside the window while the editor shows itself busy and user input
   // waits (on Wayland the program's own copy's when it holds the clipboard); null when there is

@@ -111,6 +111,16 @@ TPieceKind KindOfPiece(std::string_view typeName, int format) {
   return typeName == "STRING" ? TPieceKind::Latin1 : TPieceKind::NotText;
 }
 
+std::string BestTextType(const std::vector<std::string>& types) {
+  std::string best;
+  for (const std::string& type : types) {
+    const TPieceKind kind = KindOfPiece(type, 8);
+    if (kind == TPieceKind::Utf8) return type;
+    if (kind == TPieceKind::Latin1 && best.empty()) best = type;
+  }
+  return best;
+}
+
 TTransferText::TTransferText(TSelection selection, std::size_t sizeHint)
     : selection_(selection), sizeHint_(sizeHint) {}
 

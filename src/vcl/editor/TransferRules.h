@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class TSelection { Clipboard, Primary };
 
@@ -93,6 +94,9 @@ std::u16string Sentence(TSelection selection, TTransferProblem problem,
 // each in format 8 alone; anything else is no text.
 enum class TPieceKind { Utf8, Latin1, NotText };
 TPieceKind KindOfPiece(std::string_view typeName, int format);
+// The best text type among the names of types an owner offers: UTF-8 before Latin-1, the first
+// of either as offered; empty when none is text.
+std::string BestTextType(const std::vector<std::string>& types);
 
 // A piece of a transfer as the reader found it where the owner puts it.
 struct TPiece {

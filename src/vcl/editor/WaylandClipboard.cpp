@@ -36,17 +36,6 @@ constexpr std::string_view OfferedTypes[] = {"text/plain;charset=utf-8", "UTF8_S
 // compositor's offer names it.
 constexpr std::string_view OwnTypePrefix = "application/x-heapsort-demo-copy;n=";
 
-// The best text type among types, by the transfer's rules: UTF-8 before Latin-1; empty for none.
-std::string BestTextType(const std::vector<std::string>& types) {
-  std::string best;
-  for (const std::string& type : types) {
-    const TPieceKind kind = KindOfPiece(type, 8);
-    if (kind == TPieceKind::Utf8) return type;
-    if (kind == TPieceKind::Latin1 && best.empty()) best = type;
-  }
-  return best;
-}
-
 [[noreturn]] void FailTransfer(TTransferProblem problem) {
   throw TTransferError(Sentence(TSelection::Clipboard, problem));
 }
@@ -104,7 +93,8 @@ class TWaylandClipboard::TDevice {
       type = BestTextType(offers_[selection_]);
       if (type.empty()) FailTransfer(TTransferProblem::NotText);
     }
-    std::optional<std::string> read = ReadThroughWlPaste(type, cancel, silence);
+    std::optional<std::string> read =
+        ReadThroughWlPaste(TSelection::Clipboard, type, cancel, silence);
     if (!read) return nullptr;
     return std::make_shared<const std::string>(*std::move(read));
   }

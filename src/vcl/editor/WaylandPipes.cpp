@@ -78,35 +78,45 @@ std::pair<TFd, TFd> TransferPipe() {
   return {std::move(readEnd), std::move(writeEnd)};
 }
 
-std::optional<std::string> ReadTransferPipe(const TFd& pipe, std::string_view type,
-                                            const TTransferCancel& cancel,
-                                            std::chrono::milliseconds silence) {
-  TTransferText text(TSelection::Clipboard);
+bool ReadPipeUntilClosed(const TFd& pipe, TSelection selection, const TTransferCancel& cancel,
+                         std::chrono::milliseconds silence,
+                         const std::function<void(std::string_view)>& take) {
   TSilenceDeadline deadline(silence);
   std::vector<char> piece(ReadBytes);
   for (;;) {
     const ssize_t got = ::read(pipe.Get(), piece.data(), piece.size());
     if (got > 0) {
       deadline.Progress();
-      text.TakeNext(TPiece{type, 8, {piece.data(), static_cast<std::size_t>(got)}});
+      take({piece.data(), static_cast<std::size_t>(got)});
       continue;
     }
-    if (got == 0) {
-      text.TakeNext(TPiece{type, 8, {}});  // the writer closed its end: the transfer has ended
-      return std::move(text).Finish();
-    }
+    if (got == 0) return true;  // the writer closed its end: the transfer has ended
     if (errno == EINTR) continue;
-    if (errno != EAGAIN) text.Fail(TTransferProblem::Broken);
+    if (errno != EAGAIN) throw TTransferError(Sentence(selection, TTransferProblem::Broken));
     if (AwaitReady(pipe.Get(), POLLIN, deadline)) continue;
     switch (AfterWaiting(deadline, cancel)) {
       case TWaitVerdict::WaitOn:
         break;
       case TWaitVerdict::Cancelled:
-        return std::nullopt;
+        return false;
       case TWaitVerdict::Silent:
-        text.FailSilent(deadline);
+        throw TTransferError(
+            Sentence(selection, TTransferProblem::NoAnswer, {}, 0, deadline.Limit()));
     }
   }
+}
+
+std::optional<std::string> ReadTransferPipe(const TFd& pipe, TSelection selection,
+                                            std::string_view type, const TTransferCancel& cancel,
+                                            std::chrono::milliseconds silence) {
+  TTransferText text(selection);
+  const bool closed =
+      ReadPipeUntilClosed(pipe, selection, cancel, silence, [&text, type](std::string_view bytes) {
+        text.TakeNext(TPiece{type, 8, bytes});
+      });
+  if (!closed) return std::nullopt;
+  text.TakeNext(TPiece{type, 8, {}});
+  return std::move(text).Finish();
 }
 
 void WriteTransferPipe(TFd pipe, std::string_view bytes, std::stop_token stop,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -40,12 +41,20 @@ class TFd {
 // blocking. Raises TTransferError (Broken) when none can be made.
 std::pair<TFd, TFd> TransferPipe();
 
-// The text another program writes into pipe, as type (a text type the rules take), gathered by
-// the rules until the writer closes its end: each read a piece, the silence deadline running from
-// the last one. Nothing when cancel was requested. Raises TTransferError when the writer stays
-// silent for silence, the pipe breaks, the text is empty or does not fit.
-std::optional<std::string> ReadTransferPipe(const TFd& pipe, std::string_view type,
-                                            const TTransferCancel& cancel,
+// Hands take each read of what a writer puts into pipe, until the writer closes its end (true)
+// or cancel is requested (false); the silence deadline runs from the last read. Raises
+// TTransferError, told of selection, when the writer stays silent for silence or the pipe
+// breaks, and whatever take raises.
+bool ReadPipeUntilClosed(const TFd& pipe, TSelection selection, const TTransferCancel& cancel,
+                         std::chrono::milliseconds silence,
+                         const std::function<void(std::string_view)>& take);
+
+// The text another program writes into pipe from selection, as type (a text type the rules
+// take), gathered by the rules until the writer closes its end: each read a piece, the silence
+// deadline running from the last one. Nothing when cancel was requested. Raises TTransferError
+// when the writer stays silent for silence, the pipe breaks, the text is empty or does not fit.
+std::optional<std::string> ReadTransferPipe(const TFd& pipe, TSelection selection,
+                                            std::string_view type, const TTransferCancel& cancel,
                                             std::chrono::milliseconds silence);
 
 // Writes bytes into pipe for a reader, without blocking the thread past a poll of at most

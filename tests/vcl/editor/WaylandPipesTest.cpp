@@ -74,7 +74,8 @@ TEST_P(PipeReads, GiveTheBytesAsTheyCame) {
   std::optional<std::string> read;
   bool reported = false;
   try {
-    read = ReadTransferPipe(readEnd, "text/plain;charset=utf-8", cancel, 500ms);
+    read =
+        ReadTransferPipe(readEnd, TSelection::Clipboard, "text/plain;charset=utf-8", cancel, 500ms);
   } catch (const TTransferError& error) {
     reported = !error.Sentence().empty();
   }
