@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -28,6 +27,7 @@
 
 #include "support/CaseName.h"
 #include "support/MessagePumpProbe.h"
+#include "support/WlPasteOnPath.h"
 #include "wayland/WaylandFixture.h"
 
 namespace {
@@ -97,35 +97,12 @@ std::optional<std::string> ReadByAnotherProgramWithTheWindowStopped(const char* 
 }
 
 // wl-paste as the editors find it in PATH, recording the arguments of each run before the real one
-// runs: what the window read through it, and what it took from Qt instead. PATH is as it was
-// after.
-class RecordedWlPaste {
+// runs: what the window read through it, and what it took from Qt instead.
+class RecordedWlPaste : public WlPasteOnPath {
  public:
-  RecordedWlPaste() : path_(qgetenv("PATH")) {
-    const QString script = directory_.filePath(QStringLiteral("wl-paste"));
-    QFile file(script);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
-                   .arg(directory_.filePath(QStringLiteral("runs")),
-                        QStandardPaths::findExecutable(QStringLiteral("wl-paste")))
-                   .toLocal8Bit());
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PATH", directory_.path().toLocal8Bit() + ':' + path_);
-  }
-  ~RecordedWlPaste() { qputenv("PATH", path_); }
-  RecordedWlPaste(const RecordedWlPaste&) = delete;
-  RecordedWlPaste& operator=(const RecordedWlPaste&) = delete;
-
-  // The arguments of each run so far, one line a run.
-  QStringList Runs() const {
-    QFile runs(directory_.filePath(QStringLiteral("runs")));
-    if (!runs.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLocal8Bit(runs.readAll()).split(u'\n', Qt::SkipEmptyParts);
-  }
-
- private:
-  QTemporaryDir directory_;
-  QByteArray path_;
+  RecordedWlPaste()
+      : WlPasteOnPath(QStringLiteral("exec '%1' \"$@\"\n")
+                          .arg(QStandardPaths::findExecutable(QStringLiteral("wl-paste")))) {}
 };
 
 // The files this process holds open.

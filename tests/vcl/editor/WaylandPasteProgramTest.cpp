@@ -4,19 +4,16 @@
 // takes the best text type it lists, asks for the PRIMARY each time, and turns an empty listing
 // into no paste, and a listing without text, a stall, a failure or an empty text into a report.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "support/CaseName.h"
+#include "support/WlPasteOnPath.h"
 #include "vcl/editor/WaylandPasteProgram.h"
 
 namespace {
@@ -38,37 +35,16 @@ void PrintTo(const PrimaryCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-// wl-paste replaced, in front of PATH, for the test's lifetime; each run's arguments recorded.
-class StandInWlPaste {
+// wl-paste standing in for an owner: list is the shell run for --list-types, read the one run
+// for a type's text.
+class StandInWlPaste : public WlPasteOnPath {
  public:
-  StandInWlPaste(const char* list, const char* read) : path_(qgetenv("PATH")) {
-    QFile script(directory_.filePath(QStringLiteral("wl-paste")));
-    if (!script.open(QIODevice::WriteOnly)) return;
-    script.write(QStringLiteral("#!/bin/sh\n"
-                                "echo \"$*\" >> '%1'\n"
-                                "case \"$*\" in\n"
-                                "*--list-types*) %2 ;;\n"
-                                "*) %3 ;;\n"
-                                "esac\n")
-                     .arg(directory_.filePath(QStringLiteral("runs")), QString::fromUtf8(list),
-                          QString::fromUtf8(read))
-                     .toLocal8Bit());
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PATH", directory_.path().toLocal8Bit() + ':' + path_);
-  }
-  ~StandInWlPaste() { qputenv("PATH", path_); }
-  StandInWlPaste(const StandInWlPaste&) = delete;
-  StandInWlPaste& operator=(const StandInWlPaste&) = delete;
-
-  QStringList Runs() const {
-    QFile runs(directory_.filePath(QStringLiteral("runs")));
-    if (!runs.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLocal8Bit(runs.readAll()).split(u'\n', Qt::SkipEmptyParts);
-  }
-
- private:
-  QTemporaryDir directory_;
-  QByteArray path_;
+  StandInWlPaste(const char* list, const char* read)
+      : WlPasteOnPath(QStringLiteral("case \"$*\" in\n"
+                                     "*--list-types*) %1 ;;\n"
+                                     "*) %2 ;;\n"
+                                     "esac\n")
+                          .arg(QString::fromUtf8(list), QString::fromUtf8(read))) {}
 };
 
 class PrimaryReads : public testing::TestWithParam<PrimaryCase> {};
