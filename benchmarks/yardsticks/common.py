@@ -3,6 +3,7 @@
 how a figure is shown."""
 
 import json
+import os
 import random
 import statistics
 import subprocess
@@ -47,6 +48,28 @@ def write_inputs(ints, strings, lines):
     with strings.open("w") as out:
         for _ in range(lines):
             out.write("".join(rng.choices(alphabet, k=rng.randint(10, 40))) + "\n")
+
+
+def start_xvfb(processes, screen):
+    """An Xvfb of its own on a free display, with the given screen ("WxHxD"), added to processes:
+    its display's name, ":N"."""
+    read_end, write_end = os.pipe()
+    processes.append(subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+        pass_fds=[write_end], stderr=subprocess.DEVNULL))
+    os.close(write_end)
+    with os.fdopen(read_end) as displayfd:
+        number = displayfd.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    return f":{number}"
+
+
+def end_processes(processes):
+    """Ends the processes a session started, the last started first."""
+    for process in reversed(processes):
+        process.terminate()
+        process.wait()
 
 
 def log(message):

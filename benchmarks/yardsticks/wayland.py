@@ -16,7 +16,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from yardsticks.common import log
+from yardsticks.common import end_processes, log, start_xvfb
 
 KIT = Path(__file__).resolve().parent.parent / "wayland"
 WAIT = "longest wait seen from outside on Wayland (Weston)"
@@ -55,13 +55,7 @@ class WestonSession:
 
     def __enter__(self):
         self.runtime = tempfile.mkdtemp(dir=self.work)
-        read_end, write_end = os.pipe()
-        self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten",
-             "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL))
-        os.close(write_end)
-        with os.fdopen(read_end) as displayfd:
-            display = f":{displayfd.readline().strip()}"
+        display = start_xvfb(self.processes, "1600x1000x24")
         self.x_env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=self.runtime)
         self.x_env.pop("WAYLAND_DISPLAY", None)
         self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY="wayland-bench",
@@ -79,9 +73,7 @@ class WestonSession:
         return self
 
     def __exit__(self, *_):
-        for process in reversed(self.processes):
-            process.terminate()
-            process.wait()
+        end_processes(self.processes)
 
     def client_env(self, input_method):
         env = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "QT_IM_MODULE")}

@@ -17,7 +17,8 @@ import time
 from pathlib import Path
 
 from yardsticks.clicks import COMMANDS, INT, STR
-from yardsticks.common import driver_result, larger, log, run_peer
+from yardsticks.common import (driver_result, end_processes, larger, log, run_peer,
+                                start_xvfb)
 from yardsticks.steps import EDIT_STEPS
 
 WAIT = "longest wait, in-process or seen from outside on X"
@@ -48,16 +49,8 @@ class XSession:
         self.work = work
 
     def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten",
-             "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL))
-        os.close(write_end)
-        with os.fdopen(read_end) as displayfd:
-            number = displayfd.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb")
+        display = start_xvfb(self.processes, "1600x1200x24")
+        self.env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         self.processes.append(subprocess.Popen(["openbox"], env=self.env,
                                                stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
@@ -65,9 +58,7 @@ class XSession:
         return self
 
     def __exit__(self, *_):
-        for process in reversed(self.processes):
-            process.terminate()
-            process.wait()
+        end_processes(self.processes)
 
     def offer_clipboard(self, path):
         """Another program (xclip) offering path's bytes on the clipboard, until terminated."""
